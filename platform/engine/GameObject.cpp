@@ -1,0 +1,62 @@
+#include "platform/engine/GameObject.h"
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/World.h"
+
+namespace steppe {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->transform_.parent()) {
+        if (!o->active_ || o->template_) return false;
+    }
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (world_)
+        world_->setActive(*this, active);
+    else
+        active_ = active;
+}
+
+void GameObject::hierarchyChanged(bool wasActive) {
+    if (world_) world_->hierarchyChanged(*this, wasActive);
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    components_.push_back(std::move(component));
+    if (world_) world_->attached(*this, *components_.back());
+}
+
+Component* GameObject::getComponent(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (type.isInstance(*c)) return c.get();
+    return nullptr;
+}
+
+namespace detail {
+GameObject* resolveObject(const World* world, SlotId id) {
+    return world->objectAt(id);
+}
+Component* resolveComponent(const World* world, SlotId id) {
+    return world->componentAt(id);
+}
+World* worldOf(const GameObject& object) {
+    return object.world_;
+}
+World* worldOf(const Component& component) {
+    return component.owner_ ? component.owner_->world() : nullptr;
+}
+SlotId slotOf(const GameObject& object) {
+    return object.slot_;
+}
+SlotId slotOf(const Component& component) {
+    return component.slot_;
+}
+} // namespace detail
+
+} // namespace steppe

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace steppe {
+
+class Trace;
+
+// The engine log: info and error lines, each also a `log` line of the trace; errors echo to stderr.
+class Log {
+public:
+    explicit Log(Trace& trace) : trace_(trace) {}
+    void info(std::string_view text);
+    void error(std::string_view text);
+    void setEchoInfo(bool echo) { echoInfo_ = echo; }
+    int errorCount() const { return errors_; }
+
+private:
+    Trace& trace_;
+    bool echoInfo_ = false;
+    int errors_ = 0;
+};
+
+} // namespace steppe

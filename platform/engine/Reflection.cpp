@@ -1,0 +1,146 @@
+#include "platform/engine/Reflection.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace steppe {
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
+    if (find(name) || find(type)) throw std::logic_error("component type registered twice: " + name);
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = type;
+    types_.push_back(std::move(info));
+    return *types_.back();
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    for (auto& t : types_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    for (auto& t : types_)
+        if (t->type == type) return t.get();
+    return nullptr;
+}
+
+const TypeInfo* TypeInfo::baseType() const {
+    return base ? TypeRegistry::instance().find(*base) : nullptr;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        for (auto& f : t->fields)
+            if (f->name == fieldName) return f.get();
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view methodName) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        for (auto& m : t->methods)
+            if (m.name == methodName) return &m;
+    return nullptr;
+}
+
+void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& visit) const {
+    if (const TypeInfo* b = baseType()) b->forEachField(visit);
+    for (auto& f : fields)
+        visit(*f);
+}
+
+const TypeInfo& Component::typeInfo() const {
+    if (!type_) {
+        type_ = TypeRegistry::instance().find(typeid(*this));
+        if (!type_)
+            throw std::logic_error(std::string("component type not registered: ") + typeid(*this).name());
+    }
+    return *type_;
+}
+
+std::string jsonTypeName(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a bool";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "a value";
+    }
+}
+
+namespace detail {
+void wrongType(const Json& value, std::string_view expected) {
+    std::ostringstream message;
+    message << "expected " << expected << ", got " << jsonTypeName(value);
+    if (value.is_primitive() && !value.is_null()) message << " " << value.dump();
+    throw LoadError(message.str());
+}
+} // namespace detail
+
+void checkRange(const FieldInfo& field, const Json& value) {
+    if (!value.is_number()) return;
+    double v = value.get<double>();
+    auto format = [](double d) {
+        std::ostringstream s;
+        s << d;
+        return s.str();
+    };
+    if (field.min && v < *field.min)
+        throw LoadError("value " + format(v) + " is below the least allowed " + format(*field.min));
+    if (field.max && v > *field.max)
+        throw LoadError("value " + format(v) + " is above the most allowed " + format(*field.max));
+}
+
+void FieldCodec<int>::decode(const Json& j, int& out, DecodeContext&) {
+    if (j.is_number_integer() || j.is_number_unsigned()) {
+        auto v = j.get<long long>();
+        if (v < INT32_MIN || v > INT32_MAX)
+            throw LoadError("integer " + j.dump() + " does not fit in an int");
+        out = static_cast<int>(v);
+        return;
+    }
+    // 3.0 is an int; 3.5 is not.
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::floor(d) == d && std::fabs(d) < 2147483647.0) {
+            out = static_cast<int>(d);
+            return;
+        }
+    }
+    detail::wrongType(j, "an integer");
+}
+
+void FieldCodec<Vec3>::decode(const Json& j, Vec3& out, DecodeContext&) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        detail::wrongType(j, "a vector [x, y, z]");
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Json encodeObjectName(const GameObject* object) {
+    return object ? Json(object->name()) : Json(nullptr);
+}
+
+std::string componentTypeName(std::type_index type) {
+    const TypeInfo* info = TypeRegistry::instance().find(type);
+    return info ? info->name : std::string(type.name());
+}
+
+} // namespace steppe

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace steppe {
+
+using Json = nlohmann::ordered_json;
+
+// Bad data found while loading; the loader adds file, object, component and field to the message.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a field's decoder may ask of the loader.
+class DecodeContext {
+public:
+    virtual ~DecodeContext() = default;
+    // `value` is {"ref": id}, {"template": path} or null; `bind` runs once every object of the file is
+    // built, with the target (null for null), and may throw LoadError.
+    virtual void resolveLater(const Json& value, std::function<void(GameObject*)> bind) = 0;
+    // Runs after the objects are in the world, when weak handles can be made. Must not fail.
+    virtual void onActivate(std::function<void()> fixup) = 0;
+};
+
+// Maps the objects and components of a copied hierarchy to their copies; anything outside maps to itself.
+class CloneMap {
+public:
+    virtual ~CloneMap() = default;
+    virtual GameObject* map(GameObject* source) const = 0;
+    virtual Component* map(Component* source) const = 0;
+};
+
+class FieldInfo {
+public:
+    std::string name;
+    std::string typeName;
+    std::optional<double> min;
+    std::optional<double> max;
+    std::function<Json(const Component&)> get;
+    std::function<void(const FieldInfo&, Component&, const Json&, DecodeContext&)> set;
+    std::function<void(const Component&, Component&, const CloneMap&)> copy;
+};
+
+class MethodInfo {
+public:
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Value&)> call;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create; // empty for abstract types
+    std::function<bool(const Component&)> isInstance;
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+    std::vector<MethodInfo> methods;
+    std::optional<std::type_index> base; // looked up when asked, so registration order does not matter
+
+    // These search the base types too.
+    const FieldInfo* field(std::string_view fieldName) const;
+    const MethodInfo* method(std::string_view methodName) const;
+    void forEachField(const std::function<void(const FieldInfo&)>& visit) const;
+    const TypeInfo* baseType() const;
+};
+
+// Every component type known by name; each type adds itself from its own source file.
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+    TypeInfo& add(std::string name, std::type_index type);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+// How one field type reads from scene data, writes to a probe and copies. Specialise for new field types.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <class T>
+class Describe;
+
+class FieldOptions {
+public:
+    explicit FieldOptions(FieldInfo& field) : field_(field) {}
+    FieldOptions& atLeast(double v) {
+        field_.min = v;
+        return *this;
+    }
+    FieldOptions& atMost(double v) {
+        field_.max = v;
+        return *this;
+    }
+    FieldOptions& range(double lo, double hi) { return atLeast(lo).atMost(hi); }
+
+private:
+    FieldInfo& field_;
+};
+
+void checkRange(const FieldInfo& field, const Json& value);
+
+namespace detail {
+template <class A>
+struct ArgOf;
+template <>
+struct ArgOf<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static bool from(const Value& v) { return asBool(v); }
+};
+template <>
+struct ArgOf<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static int from(const Value& v) { return asInt(v); }
+};
+template <>
+struct ArgOf<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+    static float from(const Value& v) { return asFloat(v); }
+};
+template <>
+struct ArgOf<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+    static std::string from(const Value& v) { return asString(v); }
+};
+template <>
+struct ArgOf<ObjectRef> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static ObjectRef from(const Value& v) { return asObject(v); }
+};
+template <class A>
+using ArgBase = std::remove_cvref_t<A>;
+} // namespace detail
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    FieldOptions field(std::string name, F T::*member) {
+        auto info = std::make_unique<FieldInfo>();
+        info->name = std::move(name);
+        info->typeName = FieldCodec<F>::typeName();
+        info->get = [member](const Component& c) {
+            return FieldCodec<F>::encode(static_cast<const T&>(c).*member);
+        };
+        info->set = [member](const FieldInfo& self, Component& c, const Json& value, DecodeContext& ctx) {
+            checkRange(self, value);
+            FieldCodec<F>::decode(value, static_cast<T&>(c).*member, ctx);
+        };
+        info->copy = [member](const Component& from, Component& to, const CloneMap& map) {
+            FieldCodec<F>::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, map);
+        };
+        info_.fields.push_back(std::move(info));
+        return FieldOptions(*info_.fields.back());
+    }
+
+    template <class R>
+    void method(std::string name, R (T::*fn)()) {
+        info_.methods.push_back({std::move(name), ArgKind::None,
+                                 [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+    }
+    template <class R, class A>
+    void method(std::string name, R (T::*fn)(A)) {
+        using Arg = detail::ArgOf<detail::ArgBase<A>>;
+        info_.methods.push_back({std::move(name), Arg::kind, [fn](Component& c, const Value& v) {
+                                     (static_cast<T&>(c).*fn)(Arg::from(v));
+                                 }});
+    }
+
+    // Takes over the fields and methods a registered base class describes.
+    template <class Base>
+    void inherits() {
+        static_assert(std::is_base_of_v<Base, T>);
+        info_.base = std::type_index(typeid(Base));
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+bool registerType(std::string name) {
+    TypeInfo& info = TypeRegistry::instance().add(std::move(name), typeid(T));
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
+        Describe<T> d(info);
+        T::describe(d);
+    }
+    return true;
+}
+
+// One line beside each component class, in its source file.
+#define STEPPE_COMPONENT(Type)                                                                               \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool registered_##Type = ::steppe::registerType<Type>(#Type);                     \
+    }
+
+} // namespace steppe
+
+#include "platform/engine/FieldCodecs.h"

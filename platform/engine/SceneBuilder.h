@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Reflection.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace steppe {
+
+// A scene or template file that was refused; the message names the file, object, component and field.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Objects built from a file but not yet in a world: safe to make off the main thread.
+struct BuiltScene {
+    std::string name;
+    std::filesystem::path file;
+    Json settings = Json::object();
+    std::vector<std::unique_ptr<GameObject>> objects; // parents before children, templates included
+    std::vector<std::function<void()>> fixups;        // weak handles, made once the objects are in the world
+    std::vector<std::string> warnings;
+};
+
+// Reads scene and template files and builds their objects; refuses a file whole on the first fault.
+class SceneBuilder {
+public:
+    explicit SceneBuilder(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+    BuiltScene buildScene(const std::filesystem::path& file) const;
+    BuiltScene buildScene(const Json& document, const std::string& fileLabel) const;
+    // A template's root object is its first object; its objects are all marked as templates.
+    BuiltScene buildTemplate(std::string_view path) const;
+    // A template path is names of letters, digits, '_' and '-' separated by '/'.
+    static bool validTemplatePath(std::string_view path);
+
+    // Makes a copy of an object in a world as built objects; the copy is a template only if asked.
+    static BuiltScene copy(GameObject& original, bool asTemplate);
+
+    std::filesystem::path templateFile(std::string_view path) const;
+
+private:
+    static GameObject* copyInto(BuiltScene& out, GameObject& source, GameObject* parent, bool asTemplate,
+                                CloneMap& map);
+    std::filesystem::path contentDir_;
+};
+
+Json readJsonFile(const std::filesystem::path& file);
+
+} // namespace steppe

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace steppe {
+
+class World;
+struct BuiltScene;
+
+// An asynchronous scene load: built off the main thread, held at the activation gate, then activated at the
+// end of a frame; done from the next frame on.
+class AsyncLoad {
+public:
+    float progress() const;
+    bool isDone() const;
+    bool allowActivation() const { return allow_; }
+    void setAllowActivation(bool allow) { allow_ = allow; }
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class SceneManager;
+    std::string name_;
+    bool allow_ = true;
+    bool built_ = false;
+    bool failed_ = false;
+    bool cancelled_ = false;
+    int activatedFrame_ = -1;
+    const int* frame_ = nullptr;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(World& world);
+    ~SceneManager();
+
+    // Replaces the scene at the end of the frame. A name that is not letters, digits and '_' or names no
+    // scene file is refused with one error line; false then.
+    bool loadScene(std::string_view name);
+    // Null when refused. A newer asynchronous load cancels one that has not activated.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    const std::string& activeSceneName() const { return active_; }
+
+    // For the front ends: a scene name or a file path, loaded now. Throws SceneError when refused.
+    void loadNow(std::string_view nameOrFile);
+    std::optional<std::filesystem::path> scenePath(std::string_view name) const;
+    static bool validSceneName(std::string_view name);
+
+    // Called by the world at the end of every frame.
+    void endOfFrame();
+
+private:
+    struct Impl;
+    void activate(BuiltScene& built, bool async);
+
+    World& world_;
+    std::string active_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace steppe

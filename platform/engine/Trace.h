@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace steppe {
+
+struct Time;
+
+// The headless trace: one JSON object a line, each with the frame, the scaled time and a kind.
+class Trace {
+public:
+    using Line = nlohmann::ordered_json;
+
+    Trace();
+    ~Trace();
+
+    // Returns false when the file cannot be written.
+    bool open(const std::filesystem::path& file);
+    void setClock(const Time* clock) { clock_ = clock; }
+    // `fields` are written after frame, t and kind, in their own order.
+    void write(std::string_view kind, Line fields = Line::object());
+    void addListener(std::function<void(const Line&)> listener) { listeners_.push_back(std::move(listener)); }
+    void flush();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    const Time* clock_ = nullptr;
+    std::vector<std::function<void(const Line&)>> listeners_;
+};
+
+} // namespace steppe

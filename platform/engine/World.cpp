@@ -1,0 +1,745 @@
+#include "platform/engine/World.h"
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/SceneBuilder.h"
+#include "platform/engine/SceneManager.h"
+
+#include <algorithm>
+
+namespace steppe {
+
+namespace {
+// Scaled times are sums of frame steps; a due time counts as reached within this margin.
+constexpr double kTimeEpsilon = 1e-9;
+
+struct ObjectSlot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 1;
+};
+
+struct ComponentSlot {
+    Component* component = nullptr;
+    uint32_t generation = 1;
+};
+
+struct Invocation {
+    Ref<Component> target;
+    const MethodInfo* method = nullptr;
+    double base = 0; // due time of the first run
+    double rate = 0; // 0: runs once
+    uint64_t runs = 0;
+    uint64_t seq = 0;
+    bool cancelled = false;
+
+    double due() const { return base + static_cast<double>(runs) * rate; }
+};
+
+// Min-heap order: earliest due first, then the order of scheduling.
+struct LaterFirst {
+    bool operator()(const Invocation& a, const Invocation& b) const {
+        double da = a.due(), db = b.due();
+        if (da != db) return da > db;
+        return a.seq > b.seq;
+    }
+};
+
+struct RoutineEntry {
+    Ref<Component> owner;
+    Routine::Handle handle;
+    uint64_t seq = 0;
+};
+
+struct DelayedDestroy {
+    double due = 0;
+    ObjectRef object;
+    Ref<Component> component;
+};
+
+struct PendingStart {
+    uint64_t creationOrder;
+    size_t index;
+    Ref<Component> component;
+};
+} // namespace
+
+struct World::Impl {
+    std::vector<ObjectSlot> objectSlots{1}; // slot 0 stays empty so a default handle never resolves
+    std::vector<uint32_t> freeObjectSlots;
+    std::vector<ComponentSlot> componentSlots{1};
+    std::vector<uint32_t> freeComponentSlots;
+    std::vector<GameObject*> order;
+    uint64_t nextCreation = 1;
+
+    std::vector<Ref<Component>> startQueue;
+    std::vector<ObjectRef> destroyObjects;
+    std::vector<Ref<Component>> destroyComponents;
+    std::vector<DelayedDestroy> delayedDestroys;
+
+    std::vector<Invocation> invocations; // a heap
+    std::vector<Invocation> scheduledDuringPhase;
+    const Invocation* running = nullptr;
+    bool runningCancelled = false;
+    bool inInvokePhase = false;
+    uint64_t nextSeq = 1;
+
+    std::vector<RoutineEntry> routines;
+    uint64_t nextRoutineSeq = 1;
+
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services;
+    Json sceneSettings = Json::object();
+    std::vector<std::pair<std::string, ObjectRef>> templates;
+
+    template <class F>
+    void forEachService(F&& f) {
+        // Services may be created while others run; index so none is skipped.
+        for (size_t i = 0; i < services.size(); ++i)
+            f(*services[i].second);
+    }
+};
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), random_(options_.seed), impl_(std::make_unique<Impl>()),
+      scenes_(std::make_unique<SceneManager>(*this)) {
+    trace_.setClock(&time_);
+}
+
+World::~World() {
+    // Behaviours may reach services and other objects in OnDestroy; end them while all is standing.
+    for (GameObject* o : impl_->order)
+        for (auto& c : o->components_)
+            if (c->running_) {
+                c->running_ = false;
+                c->OnDisable();
+            }
+    for (auto& r : impl_->routines)
+        r.handle.destroy();
+    impl_->routines.clear();
+    for (auto& slot : impl_->objectSlots)
+        slot.object.reset();
+    impl_->services.clear();
+}
+
+const std::vector<GameObject*>& World::objects() const {
+    return impl_->order;
+}
+const nlohmann::ordered_json& World::sceneSettings() const {
+    return impl_->sceneSettings;
+}
+
+GameObject* World::objectAt(SlotId id) const {
+    if (id.index == 0 || id.index >= impl_->objectSlots.size()) return nullptr;
+    const ObjectSlot& slot = impl_->objectSlots[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Component* World::componentAt(SlotId id) const {
+    if (id.index == 0 || id.index >= impl_->componentSlots.size()) return nullptr;
+    const ComponentSlot& slot = impl_->componentSlots[id.index];
+    return slot.generation == id.generation ? slot.component : nullptr;
+}
+
+WorldService* World::findService(std::type_index type) const {
+    for (auto& [t, s] : impl_->services)
+        if (t == type) return s.get();
+    return nullptr;
+}
+
+void World::addService(std::type_index type, std::unique_ptr<WorldService> service) {
+    int priority = service->priority();
+    auto at = std::find_if(impl_->services.begin(), impl_->services.end(),
+                           [&](auto& entry) { return entry.second->priority() > priority; });
+    impl_->services.insert(at, {type, std::move(service)});
+}
+
+void World::setTimeScale(double scale) {
+    scale = std::max(0.0, scale);
+    if (scale == time_.timeScale) return;
+    time_.timeScale = scale;
+    trace_.write("timescale", {{"value", scale}});
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------------------
+
+void World::wakeComponent(Component& c) {
+    GameObject& owner = *c.owner_;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.running_ && !c.destroyQueued_ && owner.activeInHierarchy()) {
+        c.running_ = true;
+        c.OnEnable();
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            impl_->startQueue.push_back(Ref<Component>(&c));
+        }
+    }
+}
+
+void World::wake(GameObject& root) {
+    if (!root.activeInHierarchy()) return;
+    for (size_t i = 0; i < root.components_.size(); ++i) {
+        wakeComponent(*root.components_[i]);
+        if (!root.activeInHierarchy()) return; // an Awake switched its own object off
+    }
+    auto children = root.transform_.children();
+    for (GameObject* child : children)
+        wake(*child);
+}
+
+void World::sleepComponent(Component& c) {
+    if (!c.running_) return;
+    c.running_ = false;
+    c.OnDisable();
+}
+
+void World::sleep(GameObject& root) {
+    if (root.activeInHierarchy()) return;
+    for (size_t i = 0; i < root.components_.size(); ++i) {
+        Component& c = *root.components_[i];
+        sleepComponent(c);
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
+    }
+    auto children = root.transform_.children();
+    for (GameObject* child : children)
+        sleep(*child);
+}
+
+void World::setActive(GameObject& object, bool active) {
+    if (object.active_ == active) return;
+    bool wasActive = object.activeInHierarchy();
+    object.active_ = active;
+    if (object.sceneLoaded_ && !object.template_)
+        trace_.write("active", {{"object", object.name()}, {"value", active}});
+    hierarchyChanged(object, wasActive);
+}
+
+void World::hierarchyChanged(GameObject& object, bool wasActive) {
+    if (!object.sceneLoaded_) return; // still being built: the load wakes it
+    bool nowActive = object.activeInHierarchy();
+    if (!wasActive && nowActive) wake(object);
+    if (wasActive && !nowActive) sleep(object);
+}
+
+void World::setEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.awoken_) return; // its object has not been active yet
+    if (enabled)
+        wakeComponent(c);
+    else
+        sleepComponent(c);
+}
+
+void World::attached(GameObject& object, Component& c) {
+    registerComponent(c);
+    if (object.sceneLoaded_ && object.activeInHierarchy()) wakeComponent(c);
+}
+
+void World::registerComponent(Component& c) {
+    uint32_t index;
+    if (!impl_->freeComponentSlots.empty()) {
+        index = impl_->freeComponentSlots.back();
+        impl_->freeComponentSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(impl_->componentSlots.size());
+        impl_->componentSlots.emplace_back();
+    }
+    ComponentSlot& slot = impl_->componentSlots[index];
+    slot.component = &c;
+    c.slot_ = {index, slot.generation};
+    c.typeInfo(); // every component type must be registered; fail at creation, not at first use
+}
+
+void World::releaseComponent(Component& c) {
+    ComponentSlot& slot = impl_->componentSlots[c.slot_.index];
+    slot.component = nullptr;
+    ++slot.generation;
+    impl_->freeComponentSlots.push_back(c.slot_.index);
+    c.slot_ = {};
+}
+
+void World::registerObject(std::unique_ptr<GameObject> owned) {
+    GameObject& object = *owned;
+    uint32_t index;
+    if (!impl_->freeObjectSlots.empty()) {
+        index = impl_->freeObjectSlots.back();
+        impl_->freeObjectSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(impl_->objectSlots.size());
+        impl_->objectSlots.emplace_back();
+    }
+    ObjectSlot& slot = impl_->objectSlots[index];
+    slot.object = std::move(owned);
+    object.slot_ = {index, slot.generation};
+    object.world_ = this;
+    object.creationOrder_ = impl_->nextCreation++;
+    impl_->order.push_back(&object);
+    for (auto& c : object.components_)
+        registerComponent(*c);
+}
+
+void World::adopt(BuiltScene& built, bool asScene, GameObject* parent) {
+    std::vector<GameObject*> roots;
+    for (auto& owned : built.objects) {
+        GameObject* object = owned.get();
+        if (!object->transform_.parent()) roots.push_back(object);
+        registerObject(std::move(owned));
+    }
+    built.objects.clear();
+    for (auto& fixup : built.fixups)
+        fixup();
+    built.fixups.clear();
+    if (parent)
+        for (GameObject* root : roots)
+            root->transform_.setParent(parent, false);
+    if (asScene) {
+        impl_->sceneSettings = built.settings;
+        impl_->forEachService([&](WorldService& s) { s.sceneLoaded(impl_->sceneSettings); });
+    }
+    // Everything is in place before the first Awake, so finds in Awake see the whole scene.
+    std::vector<ObjectRef> rootRefs(roots.begin(), roots.end());
+    for (auto& root : rootRefs)
+        markLoaded(*root, false);
+    for (auto& root : rootRefs)
+        if (root) wake(*root);
+    for (auto& root : rootRefs)
+        if (root) markLoaded(*root, true);
+}
+
+void World::markLoaded(GameObject& root, bool loaded) {
+    // While false, activation changes wait for the load to wake the object.
+    root.sceneLoaded_ = loaded;
+    for (GameObject* child : root.transform_.children())
+        markLoaded(*child, loaded);
+}
+
+// ---- objects ----------------------------------------------------------------------------------------------
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(std::move(name));
+    GameObject& object = *owned;
+    registerObject(std::move(owned));
+    if (parent) object.transform_.setParent(parent, false);
+    object.sceneLoaded_ = true;
+    return object;
+}
+
+GameObject& World::instantiate(GameObject& original, GameObject* parent) {
+    BuiltScene copy = SceneBuilder::copy(original, false);
+    GameObject* root = copy.objects.front().get();
+    adopt(copy, false, parent);
+    return *root;
+}
+
+GameObject& World::instantiate(GameObject& original, Vec3 position, Quat rotation) {
+    BuiltScene copy = SceneBuilder::copy(original, false);
+    GameObject* root = copy.objects.front().get();
+    root->transform_.setPosition(position);
+    root->transform_.setRotation(rotation);
+    adopt(copy, false, nullptr);
+    return *root;
+}
+
+GameObject* World::loadTemplate(std::string_view path) {
+    for (auto& [p, ref] : impl_->templates)
+        if (p == path && ref) return ref.get();
+    try {
+        BuiltScene built = SceneBuilder(options_.contentDir).buildTemplate(path);
+        GameObject* root = built.objects.front().get();
+        for (auto& o : built.objects)
+            o->keepAcrossScenes_ = true;
+        adopt(built, false, nullptr);
+        impl_->templates.emplace_back(std::string(path), ObjectRef(root));
+        return root;
+    } catch (const SceneError& e) {
+        log_.error(e.what());
+        return nullptr;
+    }
+}
+
+void World::keepAcrossScenes(GameObject& object) {
+    GameObject* root = &object;
+    while (root->transform_.parent())
+        root = root->transform_.parent();
+    root->keepAcrossScenes_ = true;
+}
+
+void World::destroy(GameObject& object, double delay) {
+    if (delay > 0) {
+        impl_->delayedDestroys.push_back({time_.time + delay, ObjectRef(&object), {}});
+        return;
+    }
+    if (object.destroyQueued_) return;
+    object.destroyQueued_ = true;
+    impl_->destroyObjects.push_back(ObjectRef(&object));
+}
+
+void World::destroy(Component& component, double delay) {
+    if (delay > 0) {
+        impl_->delayedDestroys.push_back({time_.time + delay, {}, Ref<Component>(&component)});
+        return;
+    }
+    if (component.destroyQueued_) return;
+    component.destroyQueued_ = true;
+    impl_->destroyComponents.push_back(Ref<Component>(&component));
+}
+
+namespace {
+void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (GameObject* child : root.transform().children())
+        collectSubtree(*child, out);
+}
+} // namespace
+
+void World::removeObject(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    std::vector<ObjectRef> refs(subtree.begin(), subtree.end());
+    for (auto& o : refs)
+        if (o)
+            for (size_t i = 0; i < o->components_.size(); ++i)
+                sleepComponent(*o->components_[i]);
+    for (auto& o : refs)
+        if (o)
+            for (size_t i = 0; i < o->components_.size(); ++i)
+                if (o->components_[i]->awoken_) o->components_[i]->OnDestroy();
+    for (auto& o : refs)
+        if (o)
+            for (auto& c : o->components_)
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) stopRoutines(*b);
+    if (GameObject* parent = root.transform_.parent()) {
+        auto& siblings = parent->transform_.children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root), siblings.end());
+        root.transform_.parent_ = nullptr;
+    }
+    for (GameObject* o : subtree)
+        o->destroyQueued_ = true; // marks for the order list sweep
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_)
+            releaseComponent(*c);
+        uint32_t index = o->slot_.index;
+        ObjectSlot& slot = impl_->objectSlots[index];
+        ++slot.generation;
+        impl_->freeObjectSlots.push_back(index);
+        o->world_ = nullptr;
+        removedThisFrame_.push_back(std::move(slot.object));
+    }
+}
+
+void World::removeComponent(Component& c) {
+    sleepComponent(c);
+    if (c.awoken_) c.OnDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) stopRoutines(*b);
+    GameObject& owner = *c.owner_;
+    releaseComponent(c);
+    auto& list = owner.components_;
+    auto at = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (at != list.end()) {
+        removedComponents_.push_back(std::move(*at));
+        list.erase(at);
+    }
+}
+
+void World::sweepRemoved() {
+    auto& order = impl_->order;
+    order.erase(
+        std::remove_if(order.begin(), order.end(), [](GameObject* o) { return o->world_ == nullptr; }),
+        order.end());
+    removedThisFrame_.clear();
+    removedComponents_.clear();
+}
+
+void World::processDestroys() {
+    // Destroying may destroy more (OnDestroy); the lists grow while they are worked through.
+    for (size_t i = 0; i < impl_->destroyComponents.size(); ++i) {
+        Component* c = impl_->destroyComponents[i].get();
+        if (!c) continue;
+        trace_.write("destroy", {{"object", c->gameObject().name()},
+                                 {"tag", c->gameObject().tag()},
+                                 {"component", c->typeInfo().name}});
+        removeComponent(*c);
+    }
+    impl_->destroyComponents.clear();
+    for (size_t i = 0; i < impl_->destroyObjects.size(); ++i) {
+        GameObject* o = impl_->destroyObjects[i].get();
+        if (!o) continue;
+        trace_.write("destroy", {{"object", o->name()}, {"tag", o->tag()}});
+        removeObject(*o);
+    }
+    impl_->destroyObjects.clear();
+    sweepRemoved();
+}
+
+void World::unloadScene() {
+    impl_->forEachService([](WorldService& s) { s.sceneUnloading(); });
+    std::vector<ObjectRef> roots;
+    for (GameObject* o : impl_->order)
+        if (!o->transform_.parent() && !o->keepAcrossScenes_) roots.push_back(ObjectRef(o));
+    for (auto& root : roots)
+        if (root) removeObject(*root);
+    impl_->destroyObjects.clear();
+    impl_->destroyComponents.clear();
+    sweepRemoved();
+}
+
+GameObject* World::find(std::string_view name) const {
+    size_t slash = name.find('/');
+    std::string_view first = name.substr(0, slash);
+    for (GameObject* o : impl_->order) {
+        if (o->name() != first || !o->activeInHierarchy()) continue;
+        if (slash == std::string_view::npos) return o;
+        GameObject* child = o->transform_.find(name.substr(slash + 1));
+        if (child && child->activeInHierarchy()) return child;
+    }
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (GameObject* o : impl_->order)
+        if (o->tag() == tag && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (GameObject* o : impl_->order)
+        if (o->tag() == tag && o->activeInHierarchy()) found.push_back(o);
+    return found;
+}
+
+// ---- delayed calls and routines ---------------------------------------------------------------------------
+
+void World::invoke(Behaviour& target, std::string_view method, double delay, double rate) {
+    const MethodInfo* info = target.typeInfo().method(method);
+    if (!info || info->arg != ArgKind::None) {
+        log_.error("invoke: " + target.typeInfo().name + " has no method \"" + std::string(method) +
+                   "\" without arguments");
+        return;
+    }
+    Invocation call;
+    call.target = Ref<Component>(&target);
+    call.method = info;
+    call.base = time_.time + std::max(0.0, delay);
+    call.rate = std::max(0.0, rate);
+    call.seq = impl_->nextSeq++;
+    if (impl_->inInvokePhase) {
+        impl_->scheduledDuringPhase.push_back(call);
+    } else {
+        impl_->invocations.push_back(call);
+        std::push_heap(impl_->invocations.begin(), impl_->invocations.end(), LaterFirst{});
+    }
+}
+
+void World::cancelInvoke(Behaviour& target, std::string_view method) {
+    Ref<Component> ref(&target);
+    auto matches = [&](const Invocation& call) {
+        return call.target == ref && (method.empty() || call.method->name == method);
+    };
+    for (auto& call : impl_->invocations)
+        if (matches(call)) call.cancelled = true;
+    for (auto& call : impl_->scheduledDuringPhase)
+        if (matches(call)) call.cancelled = true;
+    if (impl_->running && matches(*impl_->running)) impl_->runningCancelled = true;
+}
+
+bool World::isInvoking(const Behaviour& target, std::string_view method) const {
+    Ref<Component> ref(const_cast<Behaviour*>(&target));
+    auto matches = [&](const Invocation& call) {
+        return !call.cancelled && call.target == ref && (method.empty() || call.method->name == method);
+    };
+    return std::any_of(impl_->invocations.begin(), impl_->invocations.end(), matches) ||
+           std::any_of(impl_->scheduledDuringPhase.begin(), impl_->scheduledDuringPhase.end(), matches) ||
+           (impl_->running && impl_->running->rate > 0 && !impl_->runningCancelled &&
+            matches(*impl_->running));
+}
+
+void World::runInvocations() {
+    auto& heap = impl_->invocations;
+    impl_->inInvokePhase = true;
+    std::vector<Invocation> again;
+    while (!heap.empty() && heap.front().due() <= time_.time + kTimeEpsilon) {
+        std::pop_heap(heap.begin(), heap.end(), LaterFirst{});
+        Invocation call = heap.back();
+        heap.pop_back();
+        if (call.cancelled) continue;
+        Component* target = call.target.get();
+        if (!target) continue; // destroyed: its calls end with it
+        impl_->running = &call;
+        impl_->runningCancelled = false;
+        call.method->call(*target, Value{});
+        impl_->running = nullptr;
+        if (call.rate > 0 && !impl_->runningCancelled && call.target) {
+            ++call.runs;
+            again.push_back(call); // at most one run per frame
+        }
+    }
+    impl_->inInvokePhase = false;
+    for (auto& call : again) {
+        heap.push_back(call);
+        std::push_heap(heap.begin(), heap.end(), LaterFirst{});
+    }
+    for (auto& call : impl_->scheduledDuringPhase) {
+        if (call.cancelled) continue;
+        heap.push_back(call);
+        std::push_heap(heap.begin(), heap.end(), LaterFirst{});
+    }
+    impl_->scheduledDuringPhase.clear();
+}
+
+void World::runDelayedDestroys() {
+    auto& list = impl_->delayedDestroys;
+    if (list.empty()) return;
+    std::vector<DelayedDestroy> due;
+    auto split = std::stable_partition(
+        list.begin(), list.end(), [&](const DelayedDestroy& d) { return d.due > time_.time + kTimeEpsilon; });
+    due.assign(split, list.end());
+    list.erase(split, list.end());
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
+    for (auto& d : due) {
+        if (GameObject* o = d.object.get()) destroy(*o);
+        if (Component* c = d.component.get()) destroy(*c);
+    }
+}
+
+void World::startRoutine(Behaviour& owner, Routine routine) {
+    Routine::Handle handle = routine.release();
+    if (!handle) return;
+    if (!owner.gameObject().activeInHierarchy()) {
+        log_.error("routine of " + owner.typeInfo().name + " on \"" + owner.gameObject().name() +
+                   "\" not started: the object is inactive");
+        handle.destroy();
+        return;
+    }
+    handle.promise().clock = &time_.time;
+    handle.promise().wakeAt = time_.time;
+    handle.resume();
+    if (handle.done()) {
+        handle.destroy();
+        return;
+    }
+    impl_->routines.push_back({Ref<Component>(&owner), handle, impl_->nextRoutineSeq++});
+}
+
+void World::stopRoutines(Behaviour& owner) {
+    Ref<Component> ref(&owner);
+    auto& list = impl_->routines;
+    for (auto& r : list)
+        if (r.owner == ref && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    // Entries are swept by the routine phase; a routine may be stopping its own owner.
+}
+
+void World::runRoutines() {
+    auto& list = impl_->routines;
+    uint64_t lastBefore = impl_->nextRoutineSeq;
+    std::vector<size_t> ready;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].handle && list[i].seq < lastBefore &&
+            list[i].handle.promise().wakeAt <= time_.time + kTimeEpsilon)
+            ready.push_back(i);
+    std::vector<std::pair<double, uint64_t>> keys;
+    std::stable_sort(ready.begin(), ready.end(), [&](size_t a, size_t b) {
+        double wa = list[a].handle.promise().wakeAt, wb = list[b].handle.promise().wakeAt;
+        return wa != wb ? wa < wb : list[a].seq < list[b].seq;
+    });
+    std::vector<uint64_t> seqs;
+    for (size_t i : ready)
+        seqs.push_back(list[i].seq);
+    for (uint64_t seq : seqs) {
+        // The list may grow while routines run; find the entry again by its number.
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r.seq == seq; });
+        if (it == list.end() || !it->handle) continue;
+        if (!it->owner) {
+            it->handle.destroy();
+            it->handle = {};
+            continue;
+        }
+        Routine::Handle h = it->handle;
+        h.resume();
+        it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r.seq == seq; });
+        if (it != list.end() && it->handle && it->handle.done()) {
+            it->handle.destroy();
+            it->handle = {};
+        }
+    }
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r.handle; }), list.end());
+}
+
+// ---- the frame --------------------------------------------------------------------------------------------
+
+void World::runStarts() {
+    auto queue = std::move(impl_->startQueue);
+    impl_->startQueue.clear();
+    std::vector<PendingStart> pending;
+    for (auto& ref : queue) {
+        Component* c = ref.get();
+        if (!c) continue;
+        auto& list = c->owner_->components_;
+        size_t index = static_cast<size_t>(
+            std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }) - list.begin());
+        pending.push_back({c->owner_->creationOrder_, index, ref});
+    }
+    std::stable_sort(pending.begin(), pending.end(), [](auto& a, auto& b) {
+        return a.creationOrder != b.creationOrder ? a.creationOrder < b.creationOrder : a.index < b.index;
+    });
+    for (auto& p : pending) {
+        Component* c = p.component.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_) continue;
+        if (!c->running_) continue; // queued again when it is next enabled
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+template <class F>
+void World::forEachRunning(F&& call) {
+    auto& order = impl_->order;
+    for (size_t i = 0; i < order.size(); ++i) {
+        GameObject* o = order[i];
+        if (!o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->running_ && c->started_) call(*c);
+        }
+    }
+}
+
+void World::step(double dt) {
+    // 1. time
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    // 2. input and widget events
+    impl_->forEachService([](WorldService& s) { s.applyInput(); });
+    // 3. Start
+    runStarts();
+    // 4. physics and its reactions
+    if (time_.deltaTime > 0) impl_->forEachService([&](WorldService& s) { s.physicsStep(time_.deltaTime); });
+    // 5. Update
+    forEachRunning([](Component& c) { c.Update(); });
+    // 6. delayed calls, then routines
+    runInvocations();
+    runDelayedDestroys();
+    runRoutines();
+    // 7. animation and navigation
+    impl_->forEachService([&](WorldService& s) { s.animate(time_.deltaTime); });
+    // 8. LateUpdate
+    forEachRunning([](Component& c) { c.LateUpdate(); });
+    // 9. drawing
+    impl_->forEachService([](WorldService& s) { s.draw(); });
+    // 10. end of frame
+    processDestroys();
+    scenes_->endOfFrame();
+    impl_->forEachService([](WorldService& s) { s.endOfFrame(); });
+}
+
+} // namespace steppe
