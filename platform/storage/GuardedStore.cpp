@@ -1,0 +1,51 @@
+#include "platform/storage/GuardedStore.h"
+
+#include <string>
+
+namespace steppe {
+
+GuardedStore::GuardedStore(StoreDatabase& database, PlainStore& plain,
+                           StoreDatabase::Entries<std::int32_t> entries)
+    : database_(database), plain_(plain) {
+    for (const auto& [key, value] : entries)
+        entries_.emplace(key, value);
+}
+
+bool GuardedStore::exists(std::string_view key) const {
+    return entries_.find(key) != entries_.end() || plain_.exists(key);
+}
+
+std::int32_t GuardedStore::getInt(std::string_view key) {
+    if (const auto found = entries_.find(key); found != entries_.end()) return found->second;
+    if (plain_.isInt(key)) {
+        const std::int32_t value = plain_.getInt(key);
+        setInt(key, value);
+        plain_.deleteKey(key);
+        return value;
+    }
+    return 0;
+}
+
+void GuardedStore::setInt(std::string_view key, std::int32_t value) {
+    database_.stage(StoreKind::guarded, key, value);
+    if (const auto found = entries_.find(key); found != entries_.end())
+        found->second = value;
+    else
+        entries_.emplace(std::string(key), value);
+}
+
+void GuardedStore::deleteKey(std::string_view key) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return;
+    database_.stage(StoreKind::guarded, key, StoreValue{});
+    entries_.erase(found);
+}
+
+StoreDatabase::Entries<std::int32_t> GuardedStore::entries() const {
+    StoreDatabase::Entries<std::int32_t> clear;
+    for (const auto& [key, value] : entries_)
+        clear.emplace(key, value);
+    return clear;
+}
+
+} // namespace steppe

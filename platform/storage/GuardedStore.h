@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/storage/GuardedInt.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/StoreDatabase.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace steppe {
+
+// Int keys kept sealed on disk and masked in memory. It reaches into the plain store only through the read
+// rule: a plain int left under a name moves over at the first guarded read of that name.
+class GuardedStore {
+public:
+    GuardedStore(StoreDatabase& database, PlainStore& plain, StoreDatabase::Entries<std::int32_t> entries);
+
+    // Yes for a guarded entry or a plain entry of the same name.
+    bool exists(std::string_view key) const;
+    // The guarded entry; else a plain int of that name, which becomes the guarded entry and leaves the plain
+    // store; else 0, writing nothing.
+    std::int32_t getInt(std::string_view key);
+    // Leaves a plain entry of the same name as it is.
+    void setInt(std::string_view key, std::int32_t value);
+    // For support tools; the game never deletes a guarded key. An absent key is left alone.
+    void deleteKey(std::string_view key);
+    // The guarded entries only, without the read rule: what `steppe store list` shows.
+    StoreDatabase::Entries<std::int32_t> entries() const;
+
+private:
+    StoreDatabase& database_;
+    PlainStore& plain_;
+    StoreDatabase::Entries<GuardedInt> entries_;
+};
+
+} // namespace steppe

@@ -1,0 +1,76 @@
+#include "platform/storage/PlainStore.h"
+
+#include <utility>
+
+namespace steppe {
+
+PlainStore::PlainStore(StoreDatabase& database, Entries entries)
+    : database_(database), entries_(std::move(entries)) {}
+
+namespace {
+
+template <typename Value>
+Value read(const PlainStore::Entries& entries, std::string_view key) {
+    const auto found = entries.find(key);
+    if (found == entries.end()) return Value{};
+    const auto* value = std::get_if<Value>(&found->second);
+    return value ? *value : Value{};
+}
+
+} // namespace
+
+std::int32_t PlainStore::getInt(std::string_view key) const {
+    return read<std::int32_t>(entries_, key);
+}
+
+float PlainStore::getFloat(std::string_view key) const {
+    return read<float>(entries_, key);
+}
+
+std::string PlainStore::getString(std::string_view key) const {
+    return read<std::string>(entries_, key);
+}
+
+StoreValue PlainStore::value(std::string_view key) const {
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? StoreValue{} : found->second;
+}
+
+bool PlainStore::exists(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
+
+bool PlainStore::isInt(std::string_view key) const {
+    const auto found = entries_.find(key);
+    return found != entries_.end() && std::holds_alternative<std::int32_t>(found->second);
+}
+
+void PlainStore::setInt(std::string_view key, std::int32_t value) {
+    set(key, value);
+}
+
+void PlainStore::setFloat(std::string_view key, float value) {
+    set(key, value);
+}
+
+void PlainStore::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
+
+void PlainStore::set(std::string_view key, StoreValue value) {
+    database_.stage(StoreKind::plain, key, value);
+    entries_.insert_or_assign(std::string(key), std::move(value));
+}
+
+void PlainStore::deleteKey(std::string_view key) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return;
+    database_.stage(StoreKind::plain, key, StoreValue{});
+    entries_.erase(found);
+}
+
+bool PlainStore::save() {
+    return database_.save();
+}
+
+} // namespace steppe

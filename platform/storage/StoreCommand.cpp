@@ -1,0 +1,140 @@
+#include "platform/storage/StoreCommand.h"
+
+#include "platform/storage/Stores.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace steppe {
+
+namespace {
+
+constexpr std::string_view usage = "usage: steppe store --data-dir DIR (list | get STORE KEY | "
+                                   "set STORE KEY VALUE | delete STORE KEY), STORE is plain or guarded";
+
+class ErrorLines : public StoreObserver {
+public:
+    explicit ErrorLines(std::ostream& err) : err_(err) {}
+    void storeWrite(StoreKind, std::string_view, std::string_view, const StoreValue&) override {}
+    void storeLog(bool error, std::string_view text) override {
+        if (error) err_ << "error: " << text << '\n';
+    }
+
+private:
+    std::ostream& err_;
+};
+
+template <typename Number>
+std::optional<Number> parse(std::string_view text) {
+    Number number{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+StoreValue plainValue(std::string_view text) {
+    if (const auto number = parse<std::int32_t>(text)) return *number;
+    if (const auto real = parse<float>(text); real && std::isfinite(*real)) return *real;
+    return std::string(text);
+}
+
+// Shortest text that reads back as the same float.
+std::string floatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+struct Shown {
+    std::string_view type;
+    std::string text;
+};
+
+Shown show(const StoreValue& value) {
+    if (const auto* number = std::get_if<std::int32_t>(&value)) return {"int", std::to_string(*number)};
+    if (const auto* real = std::get_if<float>(&value)) return {"float", floatText(*real)};
+    return {"string", std::get<std::string>(value)};
+}
+
+std::optional<StoreKind> storeNamed(std::string_view name) {
+    if (name == "plain") return StoreKind::plain;
+    if (name == "guarded") return StoreKind::guarded;
+    return std::nullopt;
+}
+
+int badUsage(std::ostream& err, std::string_view problem) {
+    err << "error: " << problem << '\n' << usage << '\n';
+    return 2;
+}
+
+} // namespace
+
+int runStoreCommand(const std::filesystem::path& dataDir, std::span<const std::string> args,
+                    std::ostream& out, std::ostream& err) {
+    if (args.empty()) return badUsage(err, "no store command given");
+    const std::string_view command = args[0];
+    const std::size_t wanted = command == "list"     ? 1
+                               : command == "get"    ? 3
+                               : command == "delete" ? 3
+                               : command == "set"    ? 4
+                                                     : 0;
+    if (wanted == 0) return badUsage(err, "unknown store command '" + std::string(command) + "'");
+    if (args.size() != wanted)
+        return badUsage(err, "'" + std::string(command) + "' takes " + std::to_string(wanted - 1) +
+                                 " argument" + (wanted == 2 ? "" : "s"));
+    std::optional<StoreKind> store;
+    if (wanted > 1 && !(store = storeNamed(args[1]))) return badUsage(err, "unknown store '" + args[1] + "'");
+    std::optional<std::int32_t> guardedValue;
+    if (command == "set" && store == StoreKind::guarded && !(guardedValue = parse<std::int32_t>(args[3])))
+        return badUsage(err, "the guarded store holds ints only, not '" + args[3] + "'");
+
+    ErrorLines errors(err);
+    Stores stores(dataDir, &errors);
+    if (command == "list") {
+        for (const auto& [key, value] : stores.plain().entries()) {
+            const Shown shown = show(value);
+            out << "plain\t" << key << '\t' << shown.type << '\t' << shown.text << '\n';
+        }
+        for (const auto& [key, value] : stores.guarded().entries())
+            out << "guarded\t" << key << "\tint\t" << value << '\n';
+        return 0;
+    }
+    const std::string& key = args[2];
+    if (command == "get") {
+        StoreValue value;
+        if (store == StoreKind::plain)
+            value = stores.plain().value(key);
+        else {
+            const auto entries = stores.guarded().entries();
+            if (const auto found = entries.find(key); found != entries.end()) value = found->second;
+        }
+        if (std::holds_alternative<std::monostate>(value)) {
+            err << "error: no " << args[1] << " entry '" << key << "' in " << dataDir.string() << '\n';
+            return 1;
+        }
+        out << show(value).text << '\n';
+        return 0;
+    }
+    if (command == "set") {
+        if (store == StoreKind::guarded)
+            stores.guarded().setInt(key, *guardedValue);
+        else if (const StoreValue value = plainValue(args[3]);
+                 const auto* number = std::get_if<std::int32_t>(&value))
+            stores.plain().setInt(key, *number);
+        else if (const auto* real = std::get_if<float>(&value))
+            stores.plain().setFloat(key, *real);
+        else
+            stores.plain().setString(key, args[3]);
+    } else if (store == StoreKind::guarded) {
+        stores.guarded().deleteKey(key);
+    } else {
+        stores.plain().deleteKey(key);
+    }
+    return stores.plain().save() ? 0 : 1;
+}
+
+} // namespace steppe

@@ -1,0 +1,9 @@
+#include "platform/storage/Stores.h"
+
+namespace steppe {
+
+Stores::Stores(const std::filesystem::path& dataDir, StoreObserver* observer)
+    : database_(dataDir, observer), plain_(database_, database_.takePlainEntries()),
+      guarded_(database_, plain_, database_.takeGuardedEntries()) {}
+
+} // namespace steppe

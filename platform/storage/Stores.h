@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/storage/GuardedStore.h"
+#include "platform/storage/PlainStore.h"
+#include "platform/storage/StoreDatabase.h"
+#include "platform/storage/StoreObserver.h"
+
+#include <filesystem>
+
+namespace steppe {
+
+// The plain and the guarded store of one data folder. Files there:
+//   steppe.db (+ steppe.db-wal, steppe.db-shm while open)  both stores, SQLite
+//   install.key                                             the per-install sealing key, mode 0600
+//   steppe.db.corrupt-N, install.key.bad-N                  bad files kept aside, never read again
+// Opening never fails; what went wrong is reported to the observer. Not thread-safe: the frame loop's thread.
+class Stores {
+public:
+    explicit Stores(const std::filesystem::path& dataDir, StoreObserver* observer = nullptr);
+    Stores(const Stores&) = delete;
+    Stores& operator=(const Stores&) = delete;
+
+    PlainStore& plain() { return plain_; }
+    GuardedStore& guarded() { return guarded_; }
+    // The observer must outlive the stores or be replaced first.
+    void setObserver(StoreObserver* observer) { database_.setObserver(observer); }
+
+    // The engine calls this at the end of every frame: one transaction if anything was written.
+    bool commitFrame() { return database_.commitFrame(); }
+    bool pending() const { return database_.pending(); }
+
+private:
+    StoreDatabase database_;
+    PlainStore plain_;
+    GuardedStore guarded_;
+};
+
+} // namespace steppe
