@@ -1,1 +1,78 @@
-int main() { return 0; }
+#include "app/GameSetup.h"
+#include "app/HeadlessRunner.h"
+#include "app/SceneValidator.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+using namespace steppe;
+
+namespace {
+const std::vector<std::string> kLanguages = {"tr", "en", "ar", "ru", "es", "ur", "other"};
+}
+
+int main(int argc, char** argv) {
+    CLI::App app{"Steppe: sword and bow on the steppe"};
+    app.require_subcommand(0, 1);
+
+    HeadlessOptions options;
+    options.contentDir = STEPPE_DEFAULT_CONTENT;
+    bool headless = false;
+    std::string until;
+    std::string content;
+    app.add_flag("--headless", headless, "Run without a window, at a fixed frame time");
+    app.add_option("--scene", options.scene, "Scene name or file to start with");
+    app.add_option("--fps", options.fps, "Frames per second of the fixed frame time");
+    auto* frames = app.add_option("--frames", options.frames, "Stop after N frames");
+    app.add_option("--seconds", options.seconds, "Stop after S seconds of unscaled time")->excludes(frames);
+    app.add_option("--until", until, "Stop after the first trace line KIND:NAME");
+    app.add_option("--input", options.input, "Input script (JSON list of steps)");
+    app.add_option("--trace", options.trace, "Write the trace (JSON lines) to this file");
+    app.add_option("--data-dir", options.dataDir, "Folder of the stores");
+    app.add_option("--language", options.language, "Device language")->check(CLI::IsMember(kLanguages));
+    app.add_option("--memory", options.memoryMb, "Device memory in MB")->check(CLI::PositiveNumber);
+    app.add_flag("--offline", options.offline, "Start with no network");
+    app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_option("--scenes", options.sceneDirs, "Folder searched before content/scenes for scene names");
+    app.add_option("--content", content, "Content folder");
+
+    auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
+    std::vector<std::filesystem::path> files;
+    validate->add_option("files", files, "Files to check")->required();
+
+    auto* store = app.add_subcommand("store", "Read and write a data folder's stores");
+    std::vector<std::string> storeArgs;
+    std::filesystem::path storeDir;
+    store->add_option("--data-dir", storeDir, "Folder of the stores")->required();
+    store->add_option("args", storeArgs, "list | get STORE KEY | set STORE KEY VALUE | delete STORE KEY");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!content.empty()) options.contentDir = content;
+    if (options.dataDir.empty()) options.dataDir = GameSetup::defaultDataDir();
+    if (!until.empty()) {
+        auto colon = until.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {
+            std::cerr << "error: --until is KIND:NAME, such as analytics:Level1Completed\n";
+            return 2;
+        }
+        options.untilKind = until.substr(0, colon);
+        options.untilName = until.substr(colon + 1);
+    }
+
+    if (*validate) return SceneValidator::run(files, options.contentDir, std::cout, std::cerr);
+    if (*store) {
+        std::cerr << "error: the store command is not wired yet\n";
+        return 2;
+    }
+    if (!headless) {
+        std::cerr << "error: this build has no window yet; run with --headless\n";
+        return 2;
+    }
+    return HeadlessRunner::run(options);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace steppe {
+
+// The command line of a headless run.
+struct HeadlessOptions {
+    std::string scene = "Level1";
+    double fps = 60;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::string untilKind;
+    std::string untilName;
+    std::filesystem::path input;
+    std::filesystem::path trace;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    std::vector<std::filesystem::path> sceneDirs;
+    std::string language = "en";
+    std::optional<int> memoryMb;
+    bool offline = false;
+    uint32_t seed = 1;
+};
+
+} // namespace steppe

@@ -1,0 +1,164 @@
+#include "app/InputScript.h"
+
+#include "app/FieldProbe.h"
+#include "platform/engine/SceneBuilder.h"
+#include "platform/engine/World.h"
+
+#include <algorithm>
+
+namespace steppe {
+
+using Json = nlohmann::ordered_json;
+
+const std::vector<std::string>& InputScript::axisNames() {
+    static const std::vector<std::string> names = {"Horizontal", "Vertical", "Mouse X"};
+    return names;
+}
+
+const std::vector<std::string>& InputScript::keyNames() {
+    static const std::vector<std::string> names = {"Jump", "left shift", "e", "escape", "joystick button 5"};
+    return names;
+}
+
+std::string ScriptStep::describe() const {
+    std::string shown = body.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    return "step " + std::to_string(index) + " (at " + Json(at).dump() + ", " + kind + " " + shown + ")";
+}
+
+namespace {
+
+const std::vector<std::string> kKinds = {"click", "axis", "key",     "keyDown", "keyUp",
+                                         "touch", "drag", "network", "value",   "probe"};
+const std::vector<std::string> kTouchPhases = {"began", "moved", "stationary", "ended", "canceled"};
+
+bool known(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+void need(bool condition, const std::string& message) {
+    if (!condition) throw ScriptError(message);
+}
+
+void checkBody(const std::string& kind, const Json& body) {
+    if (kind == "click") {
+        need(body.is_string() && !body.get<std::string>().empty(), "a click names a button object");
+    } else if (kind == "axis") {
+        need(body.is_object() && !body.empty(), "an axis step is {\"Name\": value}");
+        for (auto& [name, value] : body.items()) {
+            need(known(InputScript::axisNames(), name), "unknown axis \"" + name + "\"");
+            need(value.is_number(), "axis \"" + name + "\" needs a number");
+        }
+    } else if (kind == "key" || kind == "keyDown" || kind == "keyUp") {
+        need(body.is_string(), "a key step names a key");
+        need(known(InputScript::keyNames(), body.get<std::string>()),
+             "unknown key \"" + body.get<std::string>() + "\"");
+    } else if (kind == "touch") {
+        need(body.is_object() && body.contains("phase") && body["phase"].is_string(),
+             "a touch needs a \"phase\"");
+        need(known(kTouchPhases, body["phase"].get<std::string>()),
+             "unknown touch phase " + body["phase"].dump());
+        need(body.contains("x") && body["x"].is_number() && body.contains("y") && body["y"].is_number(),
+             "a touch needs numbers \"x\" and \"y\"");
+        for (auto& [key, value] : body.items())
+            need(key == "phase" || key == "x" || key == "y" || key == "finger",
+                 "unknown touch key \"" + key + "\"");
+    } else if (kind == "drag") {
+        need(body.is_object() && body.contains("object") && body["object"].is_string(),
+             "a drag names an \"object\"");
+        bool ending = body.contains("phase");
+        if (ending) need(body["phase"] == "end", "a drag's phase can only be \"end\"");
+        if (!ending)
+            need(body.contains("x") && body["x"].is_number() && body.contains("y") && body["y"].is_number(),
+                 "a drag needs numbers \"x\" and \"y\"");
+        for (auto& [key, value] : body.items())
+            need(key == "object" || key == "x" || key == "y" || key == "phase",
+                 "unknown drag key \"" + key + "\"");
+    } else if (kind == "network") {
+        need(body.is_boolean(), "a network step is true or false");
+    } else if (kind == "value") {
+        need(body.is_object() && body.contains("object") && body["object"].is_string() &&
+                 body.contains("value"),
+             "a value step is {\"object\": name, \"value\": v}");
+        need(body["value"].is_number() || body["value"].is_boolean(), "a widget value is a number or a bool");
+        need(body.size() == 2, "a value step has only \"object\" and \"value\"");
+    } else if (kind == "probe") {
+        need(body.is_string(), "a probe names \"Object/Component.field\"");
+        if (auto error = FieldProbe::checkPath(body.get<std::string>())) throw ScriptError(*error);
+    }
+}
+
+} // namespace
+
+InputScript InputScript::parse(const Json& document, const std::string& label) {
+    InputScript script;
+    if (!document.is_array()) throw ScriptError(label + ": an input script is a list of steps");
+    double previous = 0;
+    for (size_t i = 0; i < document.size(); ++i) {
+        const Json& j = document[i];
+        std::string where = label + ": step " + std::to_string(i) + ": ";
+        try {
+            need(j.is_object(), "a step is an object");
+            ScriptStep step;
+            step.index = static_cast<int>(i);
+            step.at = previous;
+            for (auto& [key, value] : j.items()) {
+                if (key == "at") {
+                    need(value.is_number() && value.get<double>() >= 0,
+                         "\"at\" is a time in seconds, 0 or more");
+                    step.at = value.get<double>();
+                    continue;
+                }
+                need(known(kKinds, key), "unknown step kind \"" + key + "\"");
+                need(step.kind.empty(),
+                     "a step does one thing; found \"" + step.kind + "\" and \"" + key + "\"");
+                step.kind = key;
+                step.body = value;
+            }
+            need(!step.kind.empty(), "a step needs a kind, such as \"click\"");
+            need(step.at >= previous, "steps must be in time order");
+            checkBody(step.kind, step.body);
+            previous = step.at;
+            script.steps.push_back(std::move(step));
+        } catch (const ScriptError& e) {
+            throw ScriptError(where + e.what());
+        }
+    }
+    return script;
+}
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+    Json document;
+    try {
+        document = readJsonFile(file);
+    } catch (const SceneError& e) {
+        throw ScriptError(e.what());
+    }
+    return parse(document, file.string());
+}
+
+ScriptedInput::ScriptedInput(World& world) : world_(world) {
+    handle("probe", [](World& w, const ScriptStep& step) -> std::optional<std::string> {
+        Json value;
+        std::string error;
+        std::string path = step.body.get<std::string>();
+        if (!FieldProbe::read(w, path, value, error)) return error;
+        w.trace().write("probe", {{"path", path}, {"value", value}});
+        return std::nullopt;
+    });
+}
+
+void ScriptedInput::applyInput() {
+    double now = world_.time().unscaledTime;
+    while (!failure_ && next_ < script_.steps.size() && script_.steps[next_].at <= now + 1e-9) {
+        const ScriptStep& step = script_.steps[next_++];
+        auto handler = handlers_.find(step.kind);
+        if (handler == handlers_.end()) {
+            failure_ = step.describe() + ": this build has no " + step.kind + " input";
+            break;
+        }
+        if (auto error = handler->second(world_, step)) failure_ = step.describe() + ": " + *error;
+    }
+}
+
+} // namespace steppe
