@@ -18,6 +18,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     WorldOptions worldOptions;
     worldOptions.contentDir = options.contentDir;
     worldOptions.sceneDirs = options.sceneDirs;
+    worldOptions.dataDir = options.dataDir;
     worldOptions.seed = options.seed;
     worldOptions.deterministicLoads = true;
     World world(worldOptions);

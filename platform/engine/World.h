@@ -24,6 +24,8 @@ struct BuiltScene;
 
 struct WorldOptions {
     std::filesystem::path contentDir = "content";
+    // Where the stores and the analytics file live; empty keeps them in memory only.
+    std::filesystem::path dataDir;
     // Searched before contentDir/scenes for scene names (test fixtures).
     std::vector<std::filesystem::path> sceneDirs;
     uint32_t seed = 1;
