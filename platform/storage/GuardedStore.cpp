@@ -27,18 +27,19 @@ std::int32_t GuardedStore::getInt(std::string_view key) {
 }
 
 void GuardedStore::setInt(std::string_view key, std::int32_t value) {
-    database_.stage(StoreKind::guarded, key, value);
     if (const auto found = entries_.find(key); found != entries_.end())
         found->second = value;
     else
         entries_.emplace(std::string(key), value);
+    database_.stage(StoreKind::guarded, key, value);
 }
 
 void GuardedStore::deleteKey(std::string_view key) {
     const auto found = entries_.find(key);
     if (found == entries_.end()) return;
-    database_.stage(StoreKind::guarded, key, StoreValue{});
+    const std::string name = found->first;
     entries_.erase(found);
+    database_.stage(StoreKind::guarded, name, StoreValue{});
 }
 
 StoreDatabase::Entries<std::int32_t> GuardedStore::entries() const {

@@ -57,16 +57,18 @@ void PlainStore::setString(std::string_view key, std::string_view value) {
     set(key, std::string(value));
 }
 
+// The entry changes before the observer hears of it, so an observer reading the store sees the new state.
 void PlainStore::set(std::string_view key, StoreValue value) {
+    entries_.insert_or_assign(std::string(key), value);
     database_.stage(StoreKind::plain, key, value);
-    entries_.insert_or_assign(std::string(key), std::move(value));
 }
 
 void PlainStore::deleteKey(std::string_view key) {
     const auto found = entries_.find(key);
     if (found == entries_.end()) return;
-    database_.stage(StoreKind::plain, key, StoreValue{});
+    const std::string name = found->first; // the caller's key may be a view of the entry being erased
     entries_.erase(found);
+    database_.stage(StoreKind::plain, name, StoreValue{});
 }
 
 bool PlainStore::save() {

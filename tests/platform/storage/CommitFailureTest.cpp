@@ -23,7 +23,7 @@ public:
     virtual void end() = 0;
 };
 
-class LockedByAnotherProcess : public Failure {
+class LockedByAnotherWriter : public Failure {
 public:
     void start(const std::filesystem::path& dir) override {
         sqlite3_open((dir / "steppe.db").c_str(), &other_);
@@ -114,8 +114,8 @@ TEST_P(FailingCommit, ReportsOnceKeepsTheChangesAndRetries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingCommit,
-    ::testing::Values(FailureCase{"LockedByAnotherProcess",
-                                  [] { return std::make_unique<LockedByAnotherProcess>(); }},
+    ::testing::Values(FailureCase{"LockedByAnotherWriter",
+                                  [] { return std::make_unique<LockedByAnotherWriter>(); }},
                       FailureCase{"DiskFull", [] { return std::make_unique<DiskFull>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
