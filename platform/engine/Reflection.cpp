@@ -95,6 +95,10 @@ void wrongType(const Json& value, std::string_view expected) {
 }
 } // namespace detail
 
+const Json& DecodeContext::contentFile(const std::string& relativePath) {
+    throw LoadError("\"" + relativePath + "\" cannot be read here");
+}
+
 void checkRange(const FieldInfo& field, const Json& value) {
     if (!value.is_number()) return;
     double v = value.get<double>();

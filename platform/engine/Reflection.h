@@ -33,6 +33,9 @@ public:
     virtual void resolveLater(const Json& value, std::function<void(GameObject*)> bind) = 0;
     // Runs after the objects are in the world, when weak handles can be made. Must not fail.
     virtual void onActivate(std::function<void()> fixup) = 0;
+    // A shared data file under the content folder ("clips/Walk.json"), read once per file being built.
+    // Throws LoadError when it is missing or not valid JSON.
+    virtual const Json& contentFile(const std::string& relativePath);
 };
 
 // Maps the objects and components of a copied hierarchy to their copies; anything outside maps to itself.

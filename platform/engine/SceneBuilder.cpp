@@ -64,6 +64,22 @@ public:
 
     void onActivate(std::function<void()> fixup) override { out_.fixups.push_back(std::move(fixup)); }
 
+    const Json& contentFile(const std::string& relativePath) override {
+        if (auto it = contentFiles_.find(relativePath); it != contentFiles_.end()) return it->second;
+        // A name from scene data never reaches outside the content folder.
+        std::filesystem::path relative(relativePath);
+        bool inside = !relative.empty() && relative.is_relative();
+        for (const auto& part : relative)
+            if (part == "..") inside = false;
+        if (!inside) throw LoadError("\"" + relativePath + "\" is not a path inside the content folder");
+        try {
+            Json document = readJsonFile(builder_.contentDir() / relativePath);
+            return contentFiles_.emplace(relativePath, std::move(document)).first->second;
+        } catch (const SceneError& e) {
+            throw LoadError(e.what());
+        }
+    }
+
     void addId(const std::string& id, GameObject* object) {
         if (!ids_.emplace(id, object).second) fail("id \"" + id + "\" is used twice");
     }
@@ -111,6 +127,7 @@ private:
     int templateDepth_;
     std::map<std::string, GameObject*> ids_;
     std::vector<Later> later_;
+    std::map<std::string, Json> contentFiles_;
 };
 
 namespace {

@@ -44,6 +44,7 @@ public:
     static BuiltScene copy(GameObject& original, bool asTemplate);
 
     std::filesystem::path templateFile(std::string_view path) const;
+    const std::filesystem::path& contentDir() const { return contentDir_; }
 
 private:
     static GameObject* copyInto(BuiltScene& out, GameObject& source, GameObject* parent, bool asTemplate,
