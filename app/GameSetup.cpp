@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "platform/engine/World.h"
+#include "platform/storage/StoreService.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneValidator.h"
+#include "platform/storage/StoreCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -67,8 +68,12 @@ int main(int argc, char** argv) {
 
     if (*validate) return SceneValidator::run(files, options.contentDir, std::cout, std::cerr);
     if (*store) {
-        std::cerr << "error: the store command is not wired yet\n";
-        return 2;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(storeDir, ec)) {
+            std::cerr << "error: no data folder " << storeDir << '\n';
+            return 2;
+        }
+        return runStoreCommand(storeDir, storeArgs, std::cout, std::cerr);
     }
     if (!headless) {
         std::cerr << "error: this build has no window yet; run with --headless\n";
