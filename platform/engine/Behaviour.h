@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
 
 #include <string_view>
 

@@ -37,9 +37,11 @@ void EventList::invoke(const Value& eventValue) const {
 
 namespace {
 
-Value decodeArgument(const Json& j, ArgKind kind, EventAction& action, DecodeContext& ctx) {
+Value decodeArgument(const Json& j, ArgKind kind, const std::string& method, EventAction& action,
+                     DecodeContext& ctx) {
     auto mismatch = [&] {
-        throw LoadError("argument " + j.dump() + " does not fit " + argKindName(kind) + " parameter");
+        throw LoadError("argument " + j.dump() + " of " + method + " does not fit its parameter, " +
+                        argKindName(kind));
     };
     switch (kind) {
     case ArgKind::None:
@@ -126,7 +128,7 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
             }
             actions.push_back(std::move(action));
             EventAction& placed = actions.back();
-            if (a.contains("arg")) placed.argument = decodeArgument(a["arg"], kind, placed, ctx);
+            if (a.contains("arg")) placed.argument = decodeArgument(a["arg"], kind, method, placed, ctx);
             const TypeInfo* type = placed.component;
             ctx.resolveLater(Json{{"ref", a["target"]}}, [&placed, &ctx, type, where](GameObject* target) {
                 if (type && !target->getComponent(*type))

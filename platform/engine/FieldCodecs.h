@@ -63,6 +63,32 @@ struct FieldCodec<Vec3> : PlainCopy<Vec3> {
     static void decode(const Json& j, Vec3& out, DecodeContext&);
 };
 
+template <>
+struct FieldCodec<Vec2> : PlainCopy<Vec2> {
+    static std::string typeName() { return "2D vector"; }
+    static Json encode(Vec2 v) { return Json::array({v.x, v.y}); }
+    static void decode(const Json& j, Vec2& out, DecodeContext&) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+            detail::wrongType(j, "a vector [x, y]");
+        out = {j[0].get<float>(), j[1].get<float>()};
+    }
+};
+
+// [r, g, b] or [r, g, b, a], each 0 to 1.
+template <>
+struct FieldCodec<Color> : PlainCopy<Color> {
+    static std::string typeName() { return "colour"; }
+    static Json encode(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static void decode(const Json& j, Color& out, DecodeContext&) {
+        bool shaped = j.is_array() && (j.size() == 3 || j.size() == 4);
+        for (size_t i = 0; shaped && i < j.size(); ++i)
+            shaped = j[i].is_number() && j[i].get<double>() >= 0 && j[i].get<double>() <= 1;
+        if (!shaped) detail::wrongType(j, "a colour [r, g, b, a] of numbers from 0 to 1");
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+               j.size() == 4 ? j[3].get<float>() : 1.0f};
+    }
+};
+
 // Rotations read as euler angles in degrees, [x, y, z].
 template <>
 struct FieldCodec<Quat> : PlainCopy<Quat> {

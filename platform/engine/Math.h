@@ -57,6 +57,42 @@ constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
     return a + (b - a) * t;
 }
 
+// Screen points, widget anchors and sizes.
+struct Vec2 {
+    float x = 0, y = 0;
+
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+
+    static constexpr Vec2 zero() { return {0, 0}; }
+    static constexpr Vec2 one() { return {1, 1}; }
+
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr Vec2& operator+=(Vec2 o) { return *this = *this + o; }
+    constexpr Vec2& operator-=(Vec2 o) { return *this = *this - o; }
+    constexpr bool operator==(const Vec2&) const = default;
+
+    constexpr float sqrMagnitude() const { return x * x + y * y; }
+    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+};
+
+constexpr Vec2 scale(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+// Red, green, blue and opacity, each 0 to 1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr bool operator==(const Color&) const = default;
+};
+
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 

@@ -131,6 +131,12 @@ void SceneManager::loadNow(std::string_view nameOrFile) {
     activate(built, false);
 }
 
+void SceneManager::loadDocument(const nlohmann::ordered_json& document, const std::string& label) {
+    BuiltScene built = SceneBuilder(world_.options().contentDir).buildScene(document, label);
+    world_.trace().write("scene", {{"op", "load"}, {"name", built.name}, {"async", false}});
+    activate(built, false);
+}
+
 void SceneManager::endOfFrame() {
     for (auto& b : impl_->abandoned)
         if (b->worker.joinable() && b->finished) b->worker.join();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +48,8 @@ public:
 
     // For the front ends: a scene name or a file path, loaded now. Throws SceneError when refused.
     void loadNow(std::string_view nameOrFile);
+    // A scene given as a document rather than a file (tests and tools). Throws SceneError when refused.
+    void loadDocument(const nlohmann::ordered_json& document, const std::string& label);
     std::optional<std::filesystem::path> scenePath(std::string_view name) const;
     static bool validSceneName(std::string_view name);
 

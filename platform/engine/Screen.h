@@ -10,7 +10,9 @@ public:
     explicit Screen(World&) {}
     int width() const { return width_; }
     int height() const { return height_; }
-    float aspect() const { return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f; }
+    float aspect() const {
+        return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
+    }
     void resize(int width, int height) {
         width_ = width > 0 ? width : 1;
         height_ = height > 0 ? height : 1;

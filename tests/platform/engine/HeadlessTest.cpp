@@ -1,0 +1,110 @@
+#include "tests/platform/engine/EngineFixture.h"
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace steppe::testing {
+
+namespace {
+
+const std::string kFixtures = STEPPE_SOURCE_DIR "/tests/fixtures";
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult runSteppe(const std::string& arguments) {
+    std::string command = std::string(STEPPE_FIXTURE_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("steppe-headless-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string headless(const std::string& rest) {
+        return "--headless --scenes " + kFixtures + "/scenes --data-dir " + (dir / "data").string() + " " +
+               rest;
+    }
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(HeadlessTest, TwoRunsOfTheSameScriptGiveTheSameTrace) {
+    std::string args = headless("--scene Wander --seconds 3 --seed 7 --input " + kFixtures +
+                                "/scripts/wander-probes.json --trace ");
+    RunResult first = runSteppe(args + (dir / "a.jsonl").string());
+    RunResult second = runSteppe(args + (dir / "b.jsonl").string());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    std::string a = readFile(dir / "a.jsonl");
+    EXPECT_EQ(a, readFile(dir / "b.jsonl"));
+    EXPECT_NE(a.find("\"kind\":\"probe\""), std::string::npos);
+    EXPECT_NE(a.find("\"kind\":\"active\""), std::string::npos);
+    RunResult otherSeed =
+        runSteppe(headless("--scene Wander --seconds 3 --seed 8 --input " + kFixtures +
+                           "/scripts/wander-probes.json --trace " + (dir / "c.jsonl").string()));
+    EXPECT_NE(a, readFile(dir / "c.jsonl")) << "the seed reaches the random generator";
+}
+
+TEST_F(HeadlessTest, ExitCodesTellWhatWentWrong) {
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string mentions;
+    };
+    std::vector<Case> cases = {
+        {headless("--scene Wander --frames 10"), 0, ""},
+        {headless("--scene NoSuchScene --frames 10"), 2, "NoSuchScene"},
+        {headless("--scene Wander --input " + kFixtures + "/scripts/bad-kind.json"), 2, "jump"},
+        {headless("--scene Wander --seconds 1 --input " + kFixtures + "/scripts/missing-object.json"), 3,
+         "Nobody"},
+        {headless("--scene Wander --fps 0"), 2, "fps"},
+        {"validate " + kFixtures + "/scenes/Wander.json", 0, "ok"},
+        {"validate " + kFixtures + "/scenes/Broken.json", 2, "Broken.json"},
+    };
+    for (auto& c : cases) {
+        RunResult run = runSteppe(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
+
+TEST_F(HeadlessTest, UntilEndsTheRunAfterTheFrameOfTheLine) {
+    RunResult run = runSteppe(
+        headless("--scene Wander --until log:none --seconds 2 --trace " + (dir / "t.jsonl").string()));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string trace = readFile(dir / "t.jsonl");
+    // The first "active" line comes at 0.25 s; the run stops at the end of that frame.
+    RunResult stopped =
+        runSteppe(headless("--scene Wander --until active:Lamp --trace " + (dir / "u.jsonl").string()));
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
+    std::string lines = readFile(dir / "u.jsonl");
+    EXPECT_NE(lines.find("\"object\":\"Lamp\""), std::string::npos);
+    EXPECT_LT(lines.size(), trace.size());
+}
+
+} // namespace steppe::testing

@@ -1,0 +1,163 @@
+#include "tests/platform/engine/EngineFixture.h"
+
+#include "platform/engine/SceneBuilder.h"
+
+#include <fstream>
+
+namespace steppe::testing {
+
+TEST_F(EngineTest, ReferencesAndEventListsResolveToHandles) {
+    load({{"objects",
+           {{{"id", "a"},
+             {"name", "A"},
+             {"components",
+              {{{"type", "Recorder"},
+                {"label", "a"},
+                {"peer", {{"ref", "b"}}},
+                {"onPing",
+                 {{{"target", "b"}, {"component", "Recorder"}, {"method", "Take"}, {"arg", 2.5}},
+                  {{"target", "b"}, {"component", "Recorder"}, {"method", "SetFlag"}},
+                  {{"target", "panel"}, {"method", "setActive"}, {"arg", false}},
+                  {{"target", "b"}, {"component", "Recorder"}, {"method", "enabled"}, {"arg", false}}}}}}}},
+            {{"id", "b"}, {"name", "B"}, {"components", {recorder("b")}}},
+            {{"id", "panel"}, {"name", "Panel"}}}}});
+    auto* a = world.find("A")->getComponent<Recorder>();
+    auto* b = world.find("B")->getComponent<Recorder>();
+    EXPECT_EQ(a->peer.get(), b);
+    a->onPing.invoke(Value(true));
+    EXPECT_FLOAT_EQ(b->received, 2.5f);
+    EXPECT_TRUE(b->flag) << "an action without its own argument takes the event's value";
+    EXPECT_EQ(world.find("Panel"), nullptr);
+    EXPECT_FALSE(b->enabled());
+}
+
+TEST_F(EngineTest, ACopyOfATemplatePointsIntoItself) {
+    world.scenes().loadNow("Camp");
+    auto* keeper = world.find("Keeper")->getComponent<Recorder>();
+    GameObject* lantern = keeper->other.get();
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_TRUE(lantern->isTemplate());
+    EXPECT_EQ(world.findWithTag("Arrow"), nullptr) << "templates are not in the scene";
+    calls().clear();
+    GameObject& copy = world.instantiate(*lantern, Vec3{1, 2, 3}, Quat::identity());
+    EXPECT_FALSE(copy.activeSelf()) << "the copy keeps the template's own active flag";
+    EXPECT_TRUE(calls().empty());
+    copy.setActive(true);
+    EXPECT_EQ(calls().front(), "lantern.Awake");
+    auto* recorder = copy.getComponent<Recorder>();
+    EXPECT_EQ(copy.name(), "Lantern");
+    EXPECT_EQ(recorder->other.get(), copy.transform().find("Flame"));
+    EXPECT_EQ(recorder->peer.get(), recorder);
+    EXPECT_NEAR(copy.transform().position().y, 2, 1e-6);
+    EXPECT_EQ(world.findWithTag("Arrow"), &copy);
+}
+
+TEST_F(EngineTest, AsynchronousLoadWaitsAtTheGate) {
+    load({{"objects", {{{"name", "Old"}}}}});
+    auto op = world.scenes().loadSceneAsync("Camp");
+    ASSERT_TRUE(op);
+    op->setAllowActivation(false);
+    steps(5);
+    EXPECT_EQ(world.scenes().activeSceneName(), "test");
+    EXPECT_NE(world.find("Old"), nullptr);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    op->setAllowActivation(true);
+    world.step(kFrame);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Camp");
+    EXPECT_NE(world.find("Keeper"), nullptr);
+    EXPECT_FALSE(op->isDone()) << "done is reported from the next frame on";
+    world.step(kFrame);
+    EXPECT_TRUE(op->isDone());
+}
+
+TEST_F(EngineTest, ANewerAsynchronousLoadCancelsAnOlderOne) {
+    auto first = world.scenes().loadSceneAsync("Camp");
+    first->setAllowActivation(false);
+    steps(1);
+    auto second = world.scenes().loadSceneAsync("Empty");
+    first->setAllowActivation(true);
+    steps(3);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Empty");
+    EXPECT_FALSE(first->isDone());
+    EXPECT_TRUE(second->isDone());
+}
+
+struct BadScene {
+    const char* what;
+    Json document;
+    std::vector<std::string> mentions;
+};
+
+TEST_F(EngineTest, BadScenesAreRefusedWholeWithOneMessageNamingThePlace) {
+    auto withComponent = [](Json component) {
+        return Json{{"objects", {{{"id", "a"}, {"name", "Hero"}, {"components", {component}}}}}};
+    };
+    std::vector<BadScene> cases = {
+        {"unknown type", withComponent({{"type", "Dragon"}}), {"Hero", "Dragon"}},
+        {"unknown field", withComponent({{"type", "Recorder"}, {"wings", 2}}), {"Hero", "Recorder", "wings"}},
+        {"wrong value type",
+         withComponent({{"type", "Recorder"}, {"count", "many"}}),
+         {"Recorder", "count", "integer"}},
+        {"out of range", withComponent({{"type", "Recorder"}, {"count", 500}}), {"Recorder", "count", "100"}},
+        {"unresolved reference",
+         withComponent({{"type", "Recorder"}, {"other", {{"ref", "ghost"}}}}),
+         {"Recorder", "other", "ghost"}},
+        {"reference to an object without the component",
+         Json{{"objects",
+               {{{"name", "Hero"}, {"components", {{{"type", "Recorder"}, {"peer", {{"ref", "rock"}}}}}}},
+                {{"id", "rock"}, {"name", "Rock"}}}}},
+         {"Hero", "Recorder", "peer", "Rock"}},
+        {"unknown method",
+         withComponent({{"type", "Recorder"},
+                        {"onPing", {{{"target", "a"}, {"component", "Recorder"}, {"method", "Fly"}}}}}),
+         {"Recorder", "onPing", "Fly"}},
+        {"argument of the wrong kind",
+         withComponent(
+             {{"type", "Recorder"},
+              {"onPing", {{{"target", "a"}, {"component", "Recorder"}, {"method", "Take"}, {"arg", "x"}}}}}),
+         {"onPing", "Take"}},
+        {"template outside the folder",
+         withComponent({{"type", "Recorder"}, {"other", {{"template", "../secrets"}}}}),
+         {"other", "not allowed"}},
+        {"unknown object key",
+         Json{{"objects", {{{"name", "Hero"}, {"colour", "red"}}}}},
+         {"Hero", "colour"}},
+    };
+    load({{"objects", {{{"name", "Standing"}}}}});
+    for (auto& c : cases) {
+        try {
+            world.scenes().loadDocument(c.document, "bad.json");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const SceneError& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find("bad.json"), std::string::npos) << c.what << ": " << message;
+            for (auto& m : c.mentions)
+                EXPECT_NE(message.find(m), std::string::npos) << c.what << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+        }
+        EXPECT_NE(world.find("Standing"), nullptr) << c.what << ": the running scene is untouched";
+        EXPECT_EQ(world.find("Hero"), nullptr) << c.what << ": nothing half-loaded";
+    }
+}
+
+TEST_F(EngineTest, MalformedJsonNamesTheLine) {
+    auto file = std::filesystem::temp_directory_path() / "steppe-malformed.json";
+    std::ofstream(file) << "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n";
+    try {
+        readJsonFile(file);
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(file);
+}
+
+TEST_F(EngineTest, DeeplyNestedObjectsAreRefusedNotOverflowed) {
+    Json object = {{"name", "Leaf"}};
+    for (int i = 0; i < 200; ++i)
+        object = Json{{"name", "N"}, {"children", {object}}};
+    EXPECT_THROW(world.scenes().loadDocument({{"objects", {object}}}, "deep.json"), SceneError);
+}
+
+} // namespace steppe::testing
