@@ -1,0 +1,92 @@
+#include "platform/media/Camera.h"
+#include "platform/engine/Screen.h"
+#include "tests/platform/media/MediaTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace steppe {
+namespace {
+
+void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+Camera& addCamera(World& world, const std::string& name, const std::string& tag) {
+    GameObject& object = world.createObject(name);
+    object.setTag(tag);
+    return object.addComponent<Camera>();
+}
+
+TEST(Camera, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
+    test::MediaTestWorld t;
+    World& world = t.world();
+    EXPECT_EQ(Camera::main(world), nullptr);
+    Camera& minimap = addCamera(world, "Minimap", "Untagged");
+    Camera& hidden = addCamera(world, "Hidden", "MainCamera");
+    Camera& switchedOff = addCamera(world, "SwitchedOff", "MainCamera");
+    Camera& follow = addCamera(world, "Follow", "MainCamera");
+    hidden.gameObject().setActive(false);
+    switchedOff.setEnabled(false);
+    EXPECT_EQ(Camera::main(world), &follow);
+    hidden.gameObject().setActive(true);
+    EXPECT_EQ(Camera::main(world), &hidden);
+
+    minimap.depth = 1;
+    std::vector<Camera*> drawOrder{&hidden, &follow, &minimap};
+    EXPECT_EQ(Camera::allCameras(world), drawOrder);
+}
+
+TEST(Camera, ScreenPointsAndRaysAgree) {
+    test::MediaTestWorld t;
+    t.world().service<Screen>().resize(800, 400);
+    Camera& camera = addCamera(t.world(), "Eye", "MainCamera");
+    camera.transform().setPosition({1, 2, 3});
+    camera.transform().setEulerAngles({20, 135, 0});
+    EXPECT_FLOAT_EQ(camera.aspect(), 2.0f);
+
+    Ray centre = camera.screenPointToRay(400, 200);
+    expectNear(centre.direction, camera.transform().forward());
+    expectNear(centre.origin,
+               camera.transform().position() + camera.transform().forward() * camera.nearClipPlane);
+
+    // The top edge of the screen is half the vertical field of view above the forward.
+    Ray top = camera.screenPointToRay(400, 400);
+    Vec3 up = camera.transform().up();
+    EXPECT_NEAR(std::asin(dot(top.direction, up)) * kRadToDeg, camera.fieldOfView / 2, 1e-3);
+
+    for (Vec3 pixel : {Vec3{400, 200, 10}, Vec3{0, 0, 5}, Vec3{800, 400, 50}, Vec3{123, 321, 2}}) {
+        Ray ray = camera.screenPointToRay(pixel.x, pixel.y);
+        Vec3 onRay = ray.pointAt(pixel.z);
+        Vec3 back = camera.worldToScreenPoint(onRay);
+        EXPECT_NEAR(back.x, pixel.x, 1e-2) << "pixel " << pixel.x << "," << pixel.y;
+        EXPECT_NEAR(back.y, pixel.y, 1e-2) << "pixel " << pixel.x << "," << pixel.y;
+    }
+    Vec3 behind = camera.worldToScreenPoint(camera.transform().position() - camera.transform().forward() * 4);
+    EXPECT_NEAR(behind.z, -4, 1e-4);
+}
+
+TEST(Camera, DrawHooksRunAroundItsOwnDraw) {
+    test::MediaTestWorld t;
+    Camera& camera = addCamera(t.world(), "Eye", "MainCamera");
+    Camera& other = addCamera(t.world(), "Other", "Untagged");
+    std::vector<std::string> calls;
+    camera.addBeforeDraw([&](Camera& c) { calls.push_back("before " + c.gameObject().name()); });
+    int once = 0;
+    once = camera.addBeforeDraw([&](Camera& c) {
+        calls.push_back("once");
+        c.removeDrawHook(once);
+    });
+    camera.addAfterDraw([&](Camera&) { calls.push_back("after"); });
+
+    camera.render([&](Camera&) { calls.push_back("draw"); });
+    other.render([&](Camera&) { calls.push_back("draw other"); });
+    camera.render([&](Camera&) { calls.push_back("draw"); });
+    std::vector<std::string> expected{"before Eye", "once",       "draw", "after",
+                                      "draw other", "before Eye", "draw", "after"};
+    EXPECT_EQ(calls, expected);
+}
+
+} // namespace
+} // namespace steppe
