@@ -9,6 +9,7 @@ public:
     Vec3 size = Vec3::one();
 
     Bounds worldBounds() const override;
+    ColliderShape worldShape() const override;
     static void describe(Describe<BoxCollider>& d);
 };
 

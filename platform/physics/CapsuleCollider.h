@@ -11,6 +11,7 @@ public:
     int direction = 1; // 0 x, 1 y, 2 z: the axis the capsule stands along
 
     Bounds worldBounds() const override;
+    ColliderShape worldShape() const override;
     static void describe(Describe<CapsuleCollider>& d);
 };
 

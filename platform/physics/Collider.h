@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Reflection.h"
+#include "platform/physics/ColliderShape.h"
 
 namespace steppe {
 
@@ -23,8 +24,17 @@ public:
 
     // World-space bounds of the shape as it stands now.
     virtual Bounds worldBounds() const = 0;
+    // The shape as it stands now, scaled by the object's lossy scale.
+    virtual ColliderShape worldShape() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void describe(Describe<Collider>& d);
+
+private:
+    friend class PhysicsWorld;
+    int physicsEntry_ = -1;
 };
 
 } // namespace steppe

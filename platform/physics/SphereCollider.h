@@ -9,6 +9,7 @@ public:
     float radius = 0.5f;
 
     Bounds worldBounds() const override;
+    ColliderShape worldShape() const override;
     static void describe(Describe<SphereCollider>& d);
 };
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "platform/engine/WorldService.h"
+#include "platform/physics/RaycastHit.h"
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace steppe {
+
+class World;
+class Collider;
+class Rigidbody;
+
+enum class QueryTriggers { Collide, Ignore };
+
+// The collision world of a scene: keeps Bullet in step with the transforms, moves rigid bodies, raises
+// trigger-enter and collision-enter, and answers ray, sweep and overlap queries.
+class PhysicsWorld : public WorldService {
+public:
+    static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 gravity);
+
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
+                                      QueryTriggers triggers = QueryTriggers::Collide);
+    // Colliders whose shapes overlap the sphere, in the order they were enabled.
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius,
+                                         QueryTriggers triggers = QueryTriggers::Collide);
+    // The first solid collider met by `collider`'s shape moved from `fromCenter` by `offset`; colliders
+    // moved by the same body as `collider` are passed through.
+    std::optional<RaycastHit> sweep(const Collider& collider, Vec3 fromCenter, Vec3 offset);
+    // How far to move `collider`'s shape, placed at `atCenter`, to clear the solid colliders it sinks into.
+    Vec3 separation(const Collider& collider, Vec3 atCenter);
+
+    // Kept up to date by the components themselves.
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+    // A collider's transform changed outside the physics step (a controller's move).
+    void moved(Collider& collider);
+    // A mover appeared, went or changed kind: which colliders are static is looked up again.
+    void moversChanged();
+
+    void physicsStep(double delta) override;
+    void sceneLoaded(const nlohmann::ordered_json& settings) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace steppe
