@@ -399,8 +399,11 @@ BuiltScene SceneBuilder::copy(GameObject& original, bool asTemplate) {
     copyInto(out, original, nullptr, asTemplate, *map);
     // Fields are copied once the copies are in the world, so references can become handles.
     out.fixups.push_back([map] {
-        for (auto& [source, copy] : map->components)
-            source->typeInfo().forEachField([&](const FieldInfo& f) { f.copy(*source, *copy, *map); });
+        for (auto& pair : map->components) {
+            const Component& source = *pair.first;
+            Component& copy = *pair.second;
+            source.typeInfo().forEachField([&](const FieldInfo& f) { f.copy(source, copy, *map); });
+        }
     });
     return out;
 }
