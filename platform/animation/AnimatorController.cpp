@@ -78,8 +78,8 @@ AnimatorStateInfo decodeState(const Json& j, DecodeContext& ctx) {
         throw LoadError("state \"" + s.name + "\" needs a \"length\" or a clip");
     }
     if (!(s.length > 0))
-        throw LoadError("state \"" + s.name + "\" has length " + Json(s.length).dump() +
-                        "; it must be above 0");
+        throw LoadError("state \"" + s.name + "\" has length " +
+                        (j.contains("length") ? j["length"].dump() : "0") + "; it must be above 0");
     if (j.contains("speed")) {
         if (!j["speed"].is_number()) throw LoadError("\"speed\" must be a number");
         s.speed = j["speed"].get<float>();
