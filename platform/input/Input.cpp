@@ -138,7 +138,7 @@ void Input::touch(int fingerId, TouchPhase phase, Vec2 position) {
     }
     Touch& t = *it;
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) return;
-    t.deltaPosition += position - t.position;
+    if (t.phase != TouchPhase::Began) t.deltaPosition += position - t.position;
     t.position = position;
     // A touch that began this frame reports its beginning until the frame ends, unless it also ended.
     if (t.phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled)

@@ -83,7 +83,8 @@ struct Pressed {
 struct UiSystem::Impl {
     World& world;
     std::map<int, Pressed> pointers;
-    std::map<GameObject*, Pressed> scripted; // keyed by the dragged object; entries checked through refs
+    // Scripted drags, by the dragged object; the handle tells a removed object from a new one.
+    std::map<GameObject*, std::pair<ObjectRef, Pressed>> scripted;
     std::function<GameObject*(Vec2)> picker;
 
     explicit Impl(World& w) : world(w) {}
@@ -144,7 +145,7 @@ struct UiSystem::Impl {
         sendDrag(p.drag.get(), [&](DragHandler& h) { h.OnDrag(e); });
     }
 
-    // `clickUnder` is the widget under the release point, or null to click whatever was pressed.
+    // A release by name clicks what was pressed; a pointer's only when it comes up over the same widget.
     void release(Pressed& p, Vec2 position, int id, bool canceled, bool byName) {
         PointerEvent e = event(id, p, position);
         if (auto* target = p.world ? p.world->getComponent<DragTarget3D>() : nullptr) {
@@ -258,42 +259,37 @@ bool UiSystem::click(GameObject& object) {
 
 void UiSystem::dragObject(GameObject& object, Vec2 position) {
     auto [it, fresh] = impl_->scripted.try_emplace(&object);
-    Pressed& p = it->second;
-    if (!fresh && (p.down.get() != &object && p.drag.get() != &object && p.world.get() != &object)) {
-        // The slot belonged to an object since removed; start over.
-        p = Pressed{};
-        fresh = true;
-    }
-    if (fresh) {
-        bool world3d = object.getComponent<DragTarget3D>() != nullptr;
-        p.pressPosition = p.lastPosition = position;
-        PointerEvent e = impl_->event(kScriptedPointer, p, position);
-        if (world3d) {
-            p.world = ObjectRef(&object);
-            object.getComponent<DragTarget3D>()->pointerDown(e);
-        } else {
-            p.down = p.drag = ObjectRef(&object);
-            impl_->sendDown(&object, e);
-        }
-        // A scripted drag begins at once, where the step puts it.
-        p.dragging = true;
-        if (world3d) {
-            object.getComponent<DragTarget3D>()->beginDrag(e);
-            object.getComponent<DragTarget3D>()->drag(e);
-        } else {
-            impl_->sendDrag(&object, [&](DragHandler& h) { h.OnBeginDrag(e); });
-            impl_->sendDrag(&object, [&](DragHandler& h) { h.OnDrag(e); });
-        }
+    auto& [self, p] = it->second;
+    if (!fresh && self.get() != &object) fresh = true; // the slot belonged to an object since removed
+    if (!fresh) {
+        impl_->move(p, position, kScriptedPointer);
         return;
     }
-    impl_->move(p, position, kScriptedPointer);
+    self = ObjectRef(&object);
+    p = Pressed{};
+    p.pressPosition = p.lastPosition = position;
+    p.dragging = true; // a scripted drag begins at once, where the step puts it
+    PointerEvent e = impl_->event(kScriptedPointer, p, position);
+    if (auto* target = object.getComponent<DragTarget3D>()) {
+        p.world = ObjectRef(&object);
+        target->pointerDown(e);
+        target->beginDrag(e);
+        target->drag(e);
+        return;
+    }
+    p.down = ObjectRef(handlerAbove<PointerHandler>(&object));
+    p.drag = ObjectRef(handlerAbove<DragHandler>(&object));
+    impl_->sendDown(p.down.get(), e);
+    impl_->sendDrag(p.drag.get(), [&](DragHandler& h) { h.OnBeginDrag(e); });
+    impl_->sendDrag(p.drag.get(), [&](DragHandler& h) { h.OnDrag(e); });
 }
 
 void UiSystem::endDragObject(GameObject& object) {
     auto it = impl_->scripted.find(&object);
     if (it == impl_->scripted.end()) return;
-    Pressed p = it->second;
+    auto [self, p] = it->second;
     impl_->scripted.erase(it);
+    if (self.get() != &object) return;
     impl_->release(p, p.lastPosition, kScriptedPointer, true, true);
 }
 
