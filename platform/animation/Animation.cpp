@@ -3,8 +3,10 @@
 #include "platform/animation/AnimationWorld.h"
 #include "platform/engine/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace steppe {
 
@@ -79,7 +81,7 @@ void Animation::describe(Describe<Animation>& d) {
 }
 
 namespace {
-void buildStates(Animation& animation, std::vector<std::unique_ptr<AnimationState>>& states) {
+void buildStates(const Animation& animation, std::vector<std::unique_ptr<AnimationState>>& states) {
     for (const AnimationClip& c : animation.clips)
         states.push_back(std::make_unique<AnimationState>(c));
     bool listed = false;
@@ -92,7 +94,7 @@ void buildStates(Animation& animation, std::vector<std::unique_ptr<AnimationStat
 
 const AnimationState* Animation::state(std::string_view name) const {
     if (!impl_->built) {
-        buildStates(const_cast<Animation&>(*this), impl_->states);
+        buildStates(*this, impl_->states);
         impl_->built = true;
     }
     for (auto& s : impl_->states)
@@ -107,9 +109,8 @@ AnimationState* Animation::state(std::string_view name) {
 void Animation::addClip(const AnimationClip& added) {
     if (added.empty()) return;
     if (AnimationState* existing = state(added.name)) {
-        bool wasPlaying = existing->isPlaying();
-        *existing = AnimationState(added);
-        if (wasPlaying) play(added.name);
+        existing->clip_ = added;
+        if (existing->playing_) existing->binding_.bind(existing->clip_, gameObject());
         return;
     }
     impl_->states.push_back(std::make_unique<AnimationState>(added));
