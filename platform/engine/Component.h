@@ -56,6 +56,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
+    uint64_t frameOrder_ = 0;
 };
 
 } // namespace steppe

@@ -114,6 +114,7 @@ private:
     bool keepAcrossScenes_ = false;
     bool sceneLoaded_ = false; // own active changes are traced only after the scene has loaded
     uint64_t creationOrder_ = 0;
+    uint32_t attachCount_ = 0;
     World* world_ = nullptr;
     SlotId slot_;
     Transform transform_{*this};

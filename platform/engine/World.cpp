@@ -31,15 +31,20 @@ struct Invocation {
     uint64_t runs = 0;
     uint64_t seq = 0;
     bool cancelled = false;
-
-    double due() const { return base + static_cast<double>(runs) * rate; }
+    bool live = false;
 };
 
-// Min-heap order: earliest due first, then the order of scheduling.
+// A heap node: small, so the queue of a thousand repeating calls stays cheap to reorder.
+struct DueCall {
+    double due;
+    uint64_t seq;
+    uint32_t slot;
+};
+
+// Queue order, kept sorted so the next due call is at the back: latest due first, then the latest scheduled.
 struct LaterFirst {
-    bool operator()(const Invocation& a, const Invocation& b) const {
-        double da = a.due(), db = b.due();
-        if (da != db) return da > db;
+    bool operator()(const DueCall& a, const DueCall& b) const {
+        if (a.due != b.due) return a.due > b.due;
         return a.seq > b.seq;
     }
 };
@@ -76,12 +81,16 @@ struct World::Impl {
     std::vector<Ref<Component>> destroyComponents;
     std::vector<DelayedDestroy> delayedDestroys;
 
-    std::vector<Invocation> invocations; // a heap
-    std::vector<Invocation> scheduledDuringPhase;
-    const Invocation* running = nullptr;
-    bool runningCancelled = false;
+    std::vector<Invocation> calls; // slots, reused
+    std::vector<uint32_t> freeCalls;
+    std::vector<DueCall> dueCalls; // sorted by LaterFirst: the next call is at the back
+    std::vector<DueCall> heldCalls; // scheduled during the call phase: not before the next one
     bool inInvokePhase = false;
     uint64_t nextSeq = 1;
+
+    // Running, started components in frame order; null where one left this frame.
+    std::vector<Component*> updateList;
+    std::vector<Component*> joining;
 
     std::vector<RoutineEntry> routines;
     uint64_t nextRoutineSeq = 1;
@@ -170,7 +179,10 @@ void World::wakeComponent(Component& c) {
     if (c.enabled_ && !c.running_ && !c.destroyQueued_ && owner.activeInHierarchy()) {
         c.running_ = true;
         c.OnEnable();
-        if (!c.started_ && !c.startQueued_) {
+        if (!c.running_) return; // OnEnable switched it off again
+        if (c.started_) {
+            impl_->joining.push_back(&c);
+        } else if (!c.startQueued_) {
             c.startQueued_ = true;
             impl_->startQueue.push_back(Ref<Component>(&c));
         }
@@ -191,7 +203,29 @@ void World::wake(GameObject& root) {
 void World::sleepComponent(Component& c) {
     if (!c.running_) return;
     c.running_ = false;
+    leaveUpdates(c);
     c.OnDisable();
+}
+
+void World::leaveUpdates(Component& c) {
+    for (auto& entry : impl_->updateList)
+        if (entry == &c) entry = nullptr;
+    std::erase(impl_->joining, &c);
+}
+
+void World::joinUpdates() {
+    auto& joining = impl_->joining;
+    if (joining.empty()) return;
+    auto byFrameOrder = [](const Component* a, const Component* b) { return a->frameOrder_ < b->frameOrder_; };
+    std::sort(joining.begin(), joining.end(), byFrameOrder);
+    joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
+    auto& list = impl_->updateList;
+    std::erase(list, nullptr);
+    std::vector<Component*> merged;
+    merged.reserve(list.size() + joining.size());
+    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), byFrameOrder);
+    list = std::move(merged);
+    joining.clear();
 }
 
 void World::sleep(GameObject& root) {
@@ -249,6 +283,8 @@ void World::registerComponent(Component& c) {
     ComponentSlot& slot = impl_->componentSlots[index];
     slot.component = &c;
     c.slot_ = {index, slot.generation};
+    // Objects in creation order, then components in the order they were attached.
+    c.frameOrder_ = (c.owner_->creationOrder_ << 20) | (c.owner_->attachCount_++ & 0xFFFFF);
     c.typeInfo(); // every component type must be registered; fail at creation, not at first use
 }
 
@@ -444,6 +480,8 @@ void World::removeComponent(Component& c) {
 }
 
 void World::sweepRemoved() {
+    if (removedThisFrame_.empty() && removedComponents_.empty()) return;
+    std::erase(impl_->updateList, nullptr);
     auto& order = impl_->order;
     order.erase(
         std::remove_if(order.begin(), order.end(), [](GameObject* o) { return o->world_ == nullptr; }),
@@ -519,74 +557,81 @@ void World::invoke(Behaviour& target, std::string_view method, double delay, dou
                    "\" without arguments");
         return;
     }
-    Invocation call;
+    uint32_t slot;
+    if (!impl_->freeCalls.empty()) {
+        slot = impl_->freeCalls.back();
+        impl_->freeCalls.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(impl_->calls.size());
+        impl_->calls.emplace_back();
+    }
+    Invocation& call = impl_->calls[slot];
+    call = {};
+    call.live = true;
     call.target = Ref<Component>(&target);
     call.method = info;
     call.base = time_.time + std::max(0.0, delay);
     call.rate = std::max(0.0, rate);
     call.seq = impl_->nextSeq++;
+    DueCall node{call.base, call.seq, slot};
     if (impl_->inInvokePhase) {
-        impl_->scheduledDuringPhase.push_back(call);
+        impl_->heldCalls.push_back(node);
     } else {
-        impl_->invocations.push_back(call);
-        std::push_heap(impl_->invocations.begin(), impl_->invocations.end(), LaterFirst{});
+        auto& queue = impl_->dueCalls;
+        queue.insert(std::upper_bound(queue.begin(), queue.end(), node, LaterFirst{}), node);
     }
 }
 
 void World::cancelInvoke(Behaviour& target, std::string_view method) {
     Ref<Component> ref(&target);
-    auto matches = [&](const Invocation& call) {
-        return call.target == ref && (method.empty() || call.method->name == method);
-    };
-    for (auto& call : impl_->invocations)
-        if (matches(call)) call.cancelled = true;
-    for (auto& call : impl_->scheduledDuringPhase)
-        if (matches(call)) call.cancelled = true;
-    if (impl_->running && matches(*impl_->running)) impl_->runningCancelled = true;
+    for (auto& call : impl_->calls)
+        if (call.live && call.target == ref && (method.empty() || call.method->name == method)) call.cancelled = true;
 }
 
 bool World::isInvoking(const Behaviour& target, std::string_view method) const {
     Ref<Component> ref(const_cast<Behaviour*>(&target));
-    auto matches = [&](const Invocation& call) {
-        return !call.cancelled && call.target == ref && (method.empty() || call.method->name == method);
-    };
-    return std::any_of(impl_->invocations.begin(), impl_->invocations.end(), matches) ||
-           std::any_of(impl_->scheduledDuringPhase.begin(), impl_->scheduledDuringPhase.end(), matches) ||
-           (impl_->running && impl_->running->rate > 0 && !impl_->runningCancelled &&
-            matches(*impl_->running));
+    return std::any_of(impl_->calls.begin(), impl_->calls.end(), [&](const Invocation& call) {
+        return call.live && !call.cancelled && call.target == ref && (method.empty() || call.method->name == method);
+    });
 }
 
 void World::runInvocations() {
-    auto& heap = impl_->invocations;
+    auto& queue = impl_->dueCalls;
+    auto& calls = impl_->calls;
+    auto release = [&](uint32_t slot) {
+        calls[slot].live = false;
+        calls[slot].target.reset();
+        impl_->freeCalls.push_back(slot);
+    };
     impl_->inInvokePhase = true;
-    std::vector<Invocation> again;
-    while (!heap.empty() && heap.front().due() <= time_.time + kTimeEpsilon) {
-        std::pop_heap(heap.begin(), heap.end(), LaterFirst{});
-        Invocation call = heap.back();
-        heap.pop_back();
-        if (call.cancelled) continue;
-        Component* target = call.target.get();
-        if (!target) continue; // destroyed: its calls end with it
-        impl_->running = &call;
-        impl_->runningCancelled = false;
-        call.method->call(*target, Value{});
-        impl_->running = nullptr;
-        if (call.rate > 0 && !impl_->runningCancelled && call.target) {
+    while (!queue.empty() && queue.back().due <= time_.time + kTimeEpsilon) {
+        DueCall node = queue.back();
+        queue.pop_back();
+        Component* target = calls[node.slot].target.get();
+        // A destroyed behaviour's calls end with it.
+        if (calls[node.slot].cancelled || !target) {
+            release(node.slot);
+            continue;
+        }
+        calls[node.slot].method->call(*target, Value{});
+        Invocation& call = calls[node.slot]; // the call may have scheduled more and moved the slots
+        if (call.rate > 0 && !call.cancelled && call.target) {
             ++call.runs;
-            again.push_back(call); // at most one run per frame
+            // At most one run per frame: the next one waits for the next phase.
+            impl_->heldCalls.push_back({call.base + static_cast<double>(call.runs) * call.rate, call.seq, node.slot});
+        } else {
+            release(node.slot);
         }
     }
     impl_->inInvokePhase = false;
-    for (auto& call : again) {
-        heap.push_back(call);
-        std::push_heap(heap.begin(), heap.end(), LaterFirst{});
-    }
-    for (auto& call : impl_->scheduledDuringPhase) {
-        if (call.cancelled) continue;
-        heap.push_back(call);
-        std::push_heap(heap.begin(), heap.end(), LaterFirst{});
-    }
-    impl_->scheduledDuringPhase.clear();
+    auto& held = impl_->heldCalls;
+    if (held.empty()) return;
+    std::sort(held.begin(), held.end(), LaterFirst{});
+    std::vector<DueCall> merged;
+    merged.reserve(queue.size() + held.size());
+    std::merge(queue.begin(), queue.end(), held.begin(), held.end(), std::back_inserter(merged), LaterFirst{});
+    queue.swap(merged);
+    held.clear();
 }
 
 void World::runDelayedDestroys() {
@@ -695,20 +740,17 @@ void World::runStarts() {
         if (!c->running_) continue; // queued again when it is next enabled
         c->started_ = true;
         c->Start();
+        if (c->running_) impl_->joining.push_back(c);
     }
 }
 
 template <class F>
 void World::forEachRunning(F&& call) {
-    auto& order = impl_->order;
-    for (size_t i = 0; i < order.size(); ++i) {
-        GameObject* o = order[i];
-        if (!o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->running_ && c->started_) call(*c);
-        }
-    }
+    joinUpdates();
+    // Indexed: components that leave during the pass are nulled in place, those that join wait for the next.
+    auto& list = impl_->updateList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (Component* c = list[i]) call(*c);
 }
 
 void World::step(double dt) {

@@ -136,6 +136,8 @@ private:
     void wakeComponent(Component& component);
     void sleep(GameObject& root);
     void sleepComponent(Component& component);
+    void leaveUpdates(Component& component);
+    void joinUpdates();
     void removeObject(GameObject& root);
     void removeComponent(Component& component);
     void processDestroys();
