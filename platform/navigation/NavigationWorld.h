@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "platform/engine/WorldService.h"
+#include "platform/navigation/NavigationSettings.h"
+
+#include <limits>
+#include <memory>
+
+namespace steppe {
+
+class NavMeshAgent;
+class World;
+
+// The navigation mesh of the running scene, baked from its static colliders when the scene loads, and the
+// crowd of agents that walk on it.
+class NavigationWorld : public WorldService {
+public:
+    explicit NavigationWorld(World& world);
+    ~NavigationWorld() override;
+
+    void animate(double delta) override;
+    void sceneUnloading() override;
+    void sceneLoaded(const nlohmann::ordered_json& settings) override;
+
+    // Bakes again from the colliders standing now (a level built in code); agents keep their places.
+    void rebuild();
+    bool hasMesh();
+    const NavigationSettings& settings() const;
+    // The nearest point on the mesh within `maxDistance` of `point`.
+    bool samplePosition(Vec3 point, float maxDistance, Vec3& hit);
+    // Length of the path from one point to another over the mesh; infinite when there is none.
+    float pathLength(Vec3 from, Vec3 to);
+
+    // The crowd's own step alone, without our agent layer: to measure what the layer costs on top.
+    void stepCrowdOnly(double delta);
+
+    static constexpr float kUnknownDistance = std::numeric_limits<float>::infinity();
+
+private:
+    friend class NavMeshAgent;
+    int addAgent(NavMeshAgent& agent);
+    void removeAgent(int slot);
+    bool requestDestination(int slot, Vec3 point);
+    bool warpAgent(int slot, Vec3 position);
+    void resetAgentPath(int slot);
+    bool agentPathPending(int slot) const;
+    bool agentHasPath(int slot) const;
+    bool agentOnMesh(int slot) const;
+    float agentRemainingDistance(int slot) const;
+    Vec3 agentVelocity(int slot) const;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace steppe
