@@ -626,7 +626,9 @@ void World::runInvocations() {
     impl_->inInvokePhase = false;
     auto& held = impl_->heldCalls;
     if (held.empty()) return;
-    std::sort(held.begin(), held.end(), LaterFirst{});
+    // Held calls usually come in the order they ran, earliest first: reversed, they are in queue order.
+    std::reverse(held.begin(), held.end());
+    if (!std::is_sorted(held.begin(), held.end(), LaterFirst{})) std::sort(held.begin(), held.end(), LaterFirst{});
     std::vector<DueCall> merged;
     merged.reserve(queue.size() + held.size());
     std::merge(queue.begin(), queue.end(), held.begin(), held.end(), std::back_inserter(merged), LaterFirst{});
