@@ -23,7 +23,8 @@ public:
     void sceneUnloading() override;
     void sceneLoaded(const nlohmann::ordered_json& settings) override;
 
-    // Bakes again from the colliders standing now (a level built in code); agents keep their places.
+    // Bakes again from the colliders standing now (a level built in code); agents stay where they stand
+    // but lose their paths.
     void rebuild();
     bool hasMesh();
     const NavigationSettings& settings() const;
