@@ -31,7 +31,8 @@ public:
     void setStopped(bool stopped);
     bool pathPending() const;
     bool hasPath() const;
-    // Along the path to its end; infinite while the path is pending, 0 without a path.
+    // Along the path to its end; infinite while a first path is pending, 0 without a path. While a new
+    // destination's path is pending, the old path and its figure stand.
     float remainingDistance() const;
     Vec3 velocity() const;
     // Moves to the nearest point on the mesh, dropping the path; false when no mesh is near.

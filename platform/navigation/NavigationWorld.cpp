@@ -764,7 +764,7 @@ bool NavigationWorld::agentPathPending(int slot) const {
 
 bool NavigationWorld::agentHasPath(int slot) const {
     AgentState* s = impl_->at(slot);
-    return s && s->hasPath && !s->pending;
+    return s && s->hasPath;
 }
 
 bool NavigationWorld::agentOnMesh(int slot) const {
@@ -775,8 +775,9 @@ bool NavigationWorld::agentOnMesh(int slot) const {
 float NavigationWorld::agentRemainingDistance(int slot) const {
     AgentState* s = impl_->at(slot);
     if (!s) return 0;
-    if (s->pending) return kUnknownDistance;
-    return s->hasPath ? s->remaining : 0.0f;
+    // A new destination keeps the old path's figure until its own path is searched.
+    if (s->hasPath) return s->remaining;
+    return s->pending ? kUnknownDistance : 0.0f;
 }
 
 Vec3 NavigationWorld::agentVelocity(int slot) const {

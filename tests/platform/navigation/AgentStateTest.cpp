@@ -17,6 +17,16 @@ TEST_F(NavigationTest, DestinationReadsAsGivenAndRefusedPointsChangeNothing) {
     EXPECT_FALSE(a.setDestination({300, 0, 300}));
     EXPECT_EQ(a.destination(), above);
     EXPECT_TRUE(a.hasPath());
+
+    // Sent on again, as a chasing enemy is every frame: the old path stands until the new one is found.
+    const float before = a.remainingDistance();
+    ASSERT_TRUE(a.setDestination({-5, 0, 5}));
+    EXPECT_TRUE(a.pathPending());
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_EQ(a.remainingDistance(), before);
+    steps(1);
+    EXPECT_FALSE(a.pathPending());
+    EXPECT_NEAR(a.remainingDistance(), flatDistance(a.transform().position(), {-5, 0, 5}), 0.1f);
 }
 
 TEST_F(NavigationTest, WarpMovesToTheMeshAndDropsThePath) {
