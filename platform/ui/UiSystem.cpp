@@ -149,19 +149,17 @@ struct UiSystem::Impl {
     void release(Pressed& p, Vec2 position, int id, bool canceled, bool byName) {
         PointerEvent e = event(id, p, position);
         if (auto* target = p.world ? p.world->getComponent<DragTarget3D>() : nullptr) {
-            if (p.dragging) target->endDrag(e);
             target->pointerUp(e);
+            if (p.dragging) target->endDrag(e);
             return;
         }
-        if (p.dragging) sendDrag(p.drag.get(), [&](DragHandler& h) { h.OnEndDrag(e); });
         sendUp(p.down.get(), e);
-        if (canceled || !p.click) return;
-        if (!byName) {
-            UiSystem& self = world.service<UiSystem>();
-            if (selectableAbove(self.topmostAt(position)) != p.click.get()) return;
-        }
-        if (auto* s = p.click->getComponent<Selectable>()) s->click();
+        if (!canceled && p.click && (byName || selectableAbove(topmost(position)) == p.click.get()))
+            if (auto* s = p.click->getComponent<Selectable>()) s->click();
+        if (p.dragging) sendDrag(p.drag.get(), [&](DragHandler& h) { h.OnEndDrag(e); });
     }
+
+    GameObject* topmost(Vec2 position) { return world.service<UiSystem>().topmostAt(position); }
 };
 
 UiSystem::UiSystem(World& world) : impl_(std::make_unique<Impl>(world)) {

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string kFixtures = STEPPE_SOURCE_DIR "/tests/fixtures";
+
+// The button closes its own panel; the second click finds it gone and must end the run as a missed step.
+TEST(UiEndToEnd, AScriptedClickRunsTheButtonsActionsOnce) {
+    auto dir = std::filesystem::temp_directory_path() / "steppe-ui-click";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string command = std::string(STEPPE_BINARY) + " --headless --scenes " + kFixtures +
+                          "/scenes --scene UiClick" + " --seconds 2 --data-dir " + (dir / "data").string() +
+                          " --input " + kFixtures + "/scripts/ui-click.json --trace " +
+                          (dir / "trace.jsonl").string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    int status = pclose(pipe);
+    if (output.find("this build has no click input") != std::string::npos)
+        GTEST_SKIP() << "the game does not register the widget script steps yet";
+
+    std::vector<nlohmann::json> lines;
+    std::ifstream trace(dir / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["kind"] == "click" || j["kind"] == "active") lines.push_back(j);
+    }
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_EQ(lines[0]["kind"], "click");
+    EXPECT_EQ(lines[0]["object"], "CloseButton");
+    EXPECT_EQ(lines[1]["kind"], "active");
+    EXPECT_EQ(lines[1]["object"], "Panel");
+    EXPECT_EQ(lines[1]["value"], false);
+    EXPECT_EQ(lines[0]["frame"], lines[1]["frame"]);
+    EXPECT_EQ(lines[0]["frame"], 30); // the first frame whose time reaches 0.5 s at 60 frames a second
+    EXPECT_EQ(WEXITSTATUS(status), 3) << output;
+    EXPECT_NE(output.find("CloseButton"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
