@@ -76,41 +76,56 @@ CollisionFlags CharacterController::move(Vec3 motion) {
     Vec3 horizontal = horizontalPart(motion);
     float fall = std::max(0.0f, -motion.y);
 
-    // Lift by the step height so low steps pass under the capsule, then come down again below.
+    // Slides `at` along what it meets; false when a wall or steep slope stood in the way.
+    auto slide = [&](Vec3 along, CollisionFlags& met) {
+        bool clear = true;
+        for (int pass = 0; pass < 4 && along.sqrMagnitude() > kTiny * kTiny; ++pass) {
+            float length = along.magnitude();
+            Vec3 direction = along / length;
+            auto hit = sweep(along);
+            if (!hit || hit->distance > length + skin) {
+                at += along;
+                break;
+            }
+            float travel = std::clamp(hit->distance - skin, 0.0f, length);
+            at += direction * travel;
+            Vec3 n = hit->normal;
+            Vec3 left = direction * (length - travel);
+            if (n.y >= walkable) {
+                // A walkable slope: go on along it, uphill.
+                met |= CollisionFlags::Below;
+                left -= n * dot(left, n);
+            } else {
+                met |= n.y < -0.7f ? CollisionFlags::Above : CollisionFlags::Sides;
+                clear = false;
+                // A wall or steep slope: slide along it without climbing.
+                Vec3 across = horizontalPart(n).normalized();
+                if (across.sqrMagnitude() == 0) break;
+                left -= across * dot(left, across);
+                left.y = 0;
+            }
+            along = left;
+        }
+        return clear;
+    };
+
+    // Lifted by the step height, low steps pass under the capsule; it comes down again below. Something
+    // that still blocks it up there is too high to step on, so the walk is done again from the ground.
     float lifted = 0;
     if (wasGrounded && horizontal.sqrMagnitude() > kTiny * kTiny && motion.y <= 0 && stepOffset > 0) {
         auto hit = sweep(Vec3::up() * stepOffset);
         lifted = hit ? std::clamp(hit->distance - skin, 0.0f, stepOffset) : stepOffset;
-        at.y += lifted;
     }
-
-    Vec3 remaining = horizontal;
-    for (int pass = 0; pass < 4 && remaining.sqrMagnitude() > kTiny * kTiny; ++pass) {
-        float length = remaining.magnitude();
-        Vec3 direction = remaining / length;
-        auto hit = sweep(remaining);
-        if (!hit || hit->distance > length + skin) {
-            at += remaining;
-            break;
-        }
-        float travel = std::clamp(hit->distance - skin, 0.0f, length);
-        at += direction * travel;
-        Vec3 n = hit->normal;
-        Vec3 left = direction * (length - travel);
-        if (n.y >= walkable) {
-            // A walkable slope: go on along it, uphill.
-            flags |= CollisionFlags::Below;
-            left -= n * dot(left, n);
-        } else {
-            flags |= n.y < -0.7f ? CollisionFlags::Above : CollisionFlags::Sides;
-            // A wall or steep slope: slide along it without climbing.
-            Vec3 across = horizontalPart(n).normalized();
-            if (across.sqrMagnitude() == 0) break;
-            left -= across * dot(left, across);
-            left.y = 0;
-        }
-        remaining = left;
+    Vec3 ground = at;
+    CollisionFlags met = CollisionFlags::None;
+    at.y += lifted;
+    if (!slide(horizontal, met) && lifted > 0) {
+        at = ground;
+        lifted = 0;
+        met = CollisionFlags::None;
+        slide(horizontal, met);
     }
+    flags |= met;
 
     if (motion.y > 0) {
         auto hit = sweep(Vec3::up() * motion.y);

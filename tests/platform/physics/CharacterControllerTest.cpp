@@ -106,7 +106,7 @@ class Steps : public Controller, public ::testing::WithParamInterface<StepCase> 
 
 TEST_P(Steps, ClimbsOnlyWhatTheStepOffsetAllows) {
     float h = GetParam().stepHeight;
-    scene.box("Step", {0, h / 2, 3}, {4, h, 2});
+    scene.box("Step", {0, h / 2, 7}, {4, h, 10});
     scene.start();
     for (int i = 0; i < 90; ++i) {
         controller->simpleMove({0, 0, 3});

@@ -57,6 +57,7 @@ TEST(Collisions, GravityChangedWhileRunningAndBodiesThatStopFalling) {
     auto& dropped = scene.sphere("Dropped", {15, 10, 0}, 0.5f);
     auto& droppedBody = dropped.addComponent<Rigidbody>();
     scene.start();
+    EXPECT_EQ(scene.physics().gravity(), Vec3(0, -9.81f, 0));
     scene.physics().setGravity({0, -4.5f, 0});
     scene.frames(60);
     EXPECT_NEAR(fallingBody.velocity.y, -4.5f, 1e-4f);
