@@ -199,6 +199,7 @@ void UiSystem::sceneUnloading() {
 std::vector<GameObject*> UiSystem::hitTest(Vec2 screenPoint) const {
     std::vector<Canvas*> canvases;
     for (Canvas* c : impl_->world.findObjectsOfType<Canvas>()) {
+        if (!c->enabled()) continue;
         // A canvas inside another is drawn as part of it.
         GameObject* parent = c->transform().parent();
         if (!parent || !parent->getComponentInParent<Canvas>()) canvases.push_back(c);
