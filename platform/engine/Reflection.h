@@ -46,10 +46,20 @@ public:
     virtual Component* map(Component* source) const = 0;
 };
 
+// What a type's own check finds in one component of a scene file: warnings are shown, errors refuse the file.
+class ValidationReport {
+public:
+    void warn(std::string message) { warnings.push_back(std::move(message)); }
+    void refuse(std::string message) { errors.push_back(std::move(message)); }
+    std::vector<std::string> warnings;
+    std::vector<std::string> errors;
+};
+
 class FieldInfo {
 public:
     std::string name;
     std::string typeName;
+    bool required = false; // a scene must set it; `steppe validate` warns when one does not
     std::optional<double> min;
     std::optional<double> max;
     std::function<Json(const Component&)> get;
@@ -73,6 +83,9 @@ public:
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<MethodInfo> methods;
     std::optional<std::type_index> base; // looked up when asked, so registration order does not matter
+    // Checks across fields, run on each component of a scene file once it is built (references not yet
+    // bound).
+    std::function<void(const Component&, ValidationReport&)> check;
 
     // These search the base types too.
     const FieldInfo* field(std::string_view fieldName) const;
@@ -112,6 +125,10 @@ public:
         return *this;
     }
     FieldOptions& range(double lo, double hi) { return atLeast(lo).atMost(hi); }
+    FieldOptions& required() {
+        field_.required = true;
+        return *this;
+    }
 
 private:
     FieldInfo& field_;
@@ -186,6 +203,12 @@ public:
         info_.methods.push_back({std::move(name), Arg::kind, [fn](Component& c, const Value& v) {
                                      (static_cast<T&>(c).*fn)(Arg::from(v));
                                  }});
+    }
+
+    void check(void (*fn)(const T&, ValidationReport&)) {
+        info_.check = [fn](const Component& c, ValidationReport& report) {
+            fn(static_cast<const T&>(c), report);
+        };
     }
 
     // Takes over the fields and methods a registered base class describes.

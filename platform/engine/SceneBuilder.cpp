@@ -225,6 +225,19 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
         }
     }
     place.field.clear();
+    type->forEachField([&](const FieldInfo& field) {
+        if (field.required && (!j.contains(field.name) || j[field.name].is_null()))
+            out_.warnings.push_back(file_ + ": " + place.describe() + ": field " + field.name +
+                                    " must be set");
+    });
+    for (const TypeInfo* t = type; t; t = t->baseType()) {
+        if (!t->check) continue;
+        ValidationReport report;
+        t->check(*component, report);
+        for (auto& w : report.warnings)
+            out_.warnings.push_back(file_ + ": " + place.describe() + ": " + w);
+        if (!report.errors.empty()) fail(report.errors.front());
+    }
     object.components_.push_back(std::move(component));
 }
 

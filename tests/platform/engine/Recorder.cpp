@@ -18,6 +18,10 @@ void Recorder::describe(Describe<Recorder>& d) {
     d.method("Ping", &Recorder::Ping);
     d.method("Take", &Recorder::Take);
     d.method("SetFlag", &Recorder::SetFlag);
+    d.check([](const Recorder& r, ValidationReport& report) {
+        if (r.label.empty()) report.warn("label is empty");
+        if (r.count == 13) report.refuse("count 13 brings bad luck");
+    });
 }
 
 Routine Ticker::HoldBusy(double seconds) {

@@ -141,6 +141,23 @@ TEST_F(EngineTest, BadScenesAreRefusedWholeWithOneMessageNamingThePlace) {
     }
 }
 
+TEST_F(EngineTest, TypesCheckTheirOwnRulesAtLoad) {
+    SceneBuilder builder(fixtureOptions().contentDir);
+    auto one = [](Json component) {
+        return Json{{"objects", {{{"name", "Hero"}, {"components", {component}}}}}};
+    };
+    BuiltScene warned = builder.buildScene(one({{"type", "Recorder"}, {"label", ""}}), "w.json");
+    ASSERT_EQ(warned.warnings.size(), 1u);
+    EXPECT_EQ(warned.warnings[0], "w.json: object \"Hero\", component Recorder: label is empty");
+    try {
+        builder.buildScene(one({{"type", "Recorder"}, {"count", 13}}), "r.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "r.json: object \"Hero\", component Recorder: count 13 brings bad luck");
+    }
+}
+
 TEST_F(EngineTest, MalformedJsonNamesTheLine) {
     auto file = std::filesystem::temp_directory_path() / "steppe-malformed.json";
     std::ofstream(file) << "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n";
