@@ -126,6 +126,8 @@ struct PhysicsWorld::Impl {
         const Component* moverIdentity = nullptr; // compared by the broadphase filter
         Rigidbody* body = nullptr;                // the mover when it is a rigid body
         int group = 0;
+        bool trigger = false;
+        Vec3 center;
     };
 
     struct Contact {
@@ -201,6 +203,7 @@ struct PhysicsWorld::Impl {
         e.body = mover ? dynamic_cast<Rigidbody*>(mover) : nullptr;
         e.parent = object.transform().parent();
         e.epoch = epoch;
+        e.trigger = e.collider->isTrigger;
         int group;
         if (e.collider->isTrigger && !dynamic_cast<CharacterController*>(e.collider))
             group = mover ? kMovingTrigger : kStaticTrigger;
@@ -236,9 +239,13 @@ struct PhysicsWorld::Impl {
     // Brings one entry in step with its transform and its movers.
     void sync(Entry& e) {
         const Transform& t = e.collider->transform();
-        if (e.epoch != epoch || (e.moverIdentity && !e.mover) || e.parent != t.parent()) lookUpMover(e);
+        if (e.epoch != epoch || (e.moverIdentity && !e.mover) || e.parent != t.parent() ||
+            e.trigger != e.collider->isTrigger)
+            lookUpMover(e);
         uint64_t changes = t.changeCount();
-        if (e.synced && changes == e.changes) return;
+        // Sizes set by code show once the object moves; a new centre shows at once.
+        if (e.synced && changes == e.changes && e.center == e.collider->center) return;
+        e.center = e.collider->center;
         e.changes = changes;
         e.synced = true;
         place(e);
@@ -267,6 +274,7 @@ struct PhysicsWorld::Impl {
         c.physicsEntry_ = index;
         lookUpMover(e);
         place(e);
+        e.center = c.center;
         e.changes = c.transform().changeCount();
         e.synced = true;
         collisionWorld->addCollisionObject(e.object.get(), e.group, maskOf(e.group));
