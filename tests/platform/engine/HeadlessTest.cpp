@@ -107,4 +107,20 @@ TEST_F(HeadlessTest, UntilEndsTheRunAfterTheFrameOfTheLine) {
     EXPECT_LT(lines.size(), trace.size());
 }
 
+TEST_F(HeadlessTest, AnAttackClipSwingsTheBladeThroughAStandingSoldierOnce) {
+    RunResult run = runSteppe(headless("--scene Swing --seconds 1.5 --trace " + (dir / "t.jsonl").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dir / "t.jsonl");
+    std::vector<double> touches;
+    for (std::string line; std::getline(in, line);) {
+        Json j = Json::parse(line);
+        if (j["kind"] == "log" && j["text"] == "Soldier touched by Blade")
+            touches.push_back(j["t"].get<double>());
+    }
+    ASSERT_EQ(touches.size(), 1u) << "one enter for the whole swing";
+    // The blade points at the soldier half-way through the 1.2 s clip; it starts pointing away.
+    EXPECT_GT(touches[0], 0.2);
+    EXPECT_LT(touches[0], 0.7);
+}
+
 } // namespace steppe::testing
