@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneValidator.h"
+#include "app/WindowedRunner.h"
 #include "platform/storage/StoreCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,13 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--scenes", options.sceneDirs, "Folder searched before content/scenes for scene names");
     app.add_option("--content", content, "Content folder");
+
+    // The window's own options.
+    WindowedOptions window;
+    app.add_option("--screenshot", window.screenshot,
+                   "Write the frame after --frames N (default 1) to a PNG and stop");
+    app.add_option("--width", window.width, "Window width in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--height", window.height, "Window height in pixels")->check(CLI::PositiveNumber);
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
@@ -75,9 +83,6 @@ int main(int argc, char** argv) {
         }
         return runStoreCommand(storeDir, storeArgs, std::cout, std::cerr);
     }
-    if (!headless) {
-        std::cerr << "error: this build has no window yet; run with --headless\n";
-        return 2;
-    }
+    if (!headless) return WindowedRunner::run(options, window);
     return HeadlessRunner::run(options);
 }

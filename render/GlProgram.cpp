@@ -1,0 +1,59 @@
+#include "render/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+namespace steppe {
+
+namespace {
+
+GLuint compile(GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return shader;
+}
+
+} // namespace
+
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    id_ = glCreateProgram();
+    glAttachShader(id_, vertex);
+    glAttachShader(id_, fragment);
+    glLinkProgram(id_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        glDeleteProgram(id_);
+        throw std::runtime_error(std::string("shaders do not link: ") + log);
+    }
+}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+void GlProgram::use() const {
+    glUseProgram(id_);
+}
+
+int GlProgram::uniform(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
+
+} // namespace steppe

@@ -1,0 +1,93 @@
+#include "render/InputFeeder.h"
+
+#include "platform/input/Input.h"
+
+#include <cmath>
+
+namespace steppe {
+
+namespace {
+constexpr float kStickDeadZone = 0.15f;
+// Pixels of mouse travel that make one unit of "Mouse X", as a mouse reads at the usual sensitivity.
+constexpr float kMouseUnit = 10.0f;
+} // namespace
+
+void InputFeeder::beginFrame() {
+    mouseMotion_ = {};
+}
+
+void InputFeeder::key(std::string_view name, bool down) {
+    if (down) {
+        if (!held_.emplace(name).second) return; // key repeat
+        input_.pressKey(name);
+        if (name == "space") input_.pressKey("Jump");
+    } else {
+        auto it = held_.find(name);
+        if (it == held_.end()) return;
+        held_.erase(it);
+        input_.releaseKey(name);
+        if (name == "space") input_.releaseKey("Jump");
+    }
+}
+
+void InputFeeder::mouseMoved(Vec2 position, Vec2 motion) {
+    mouseMotion_ += motion;
+    input_.setMousePosition(position);
+}
+
+void InputFeeder::mouseButton(int button, bool down, Vec2 position) {
+    input_.setMousePosition(position);
+    if (down)
+        input_.pressMouseButton(button);
+    else
+        input_.releaseMouseButton(button);
+}
+
+void InputFeeder::finger(int64_t fingerId, TouchPhase phase, Vec2 position) {
+    auto it = fingers_.find(fingerId);
+    if (it == fingers_.end()) {
+        if (phase != TouchPhase::Began) return;
+        // Fingers get small ids in the order they came down, as touch screens number them.
+        it = fingers_.emplace(fingerId, nextFinger_++).first;
+    }
+    int id = it->second;
+    input_.touch(id, phase, position);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+        fingers_.erase(it);
+        if (fingers_.empty()) nextFinger_ = 0;
+    }
+}
+
+void InputFeeder::gamepadAxis(int axis, float value) {
+    if (axis < 0 || axis > 1) return;
+    stick_[axis] = std::abs(value) < kStickDeadZone ? 0.0f : value;
+}
+
+void InputFeeder::gamepadButton(int button, bool down) {
+    std::string name = "joystick button " + std::to_string(button);
+    if (down)
+        input_.pressKey(name);
+    else
+        input_.releaseKey(name);
+}
+
+float InputFeeder::keyAxis(std::string_view negativeA, std::string_view negativeB, std::string_view positiveA,
+                           std::string_view positiveB) const {
+    auto held = [&](std::string_view k) { return held_.find(k) != held_.end(); };
+    float value = 0;
+    if (held(negativeA) || held(negativeB)) value -= 1;
+    if (held(positiveA) || held(positiveB)) value += 1;
+    return value;
+}
+
+void InputFeeder::endFrame() {
+    float horizontal = keyAxis("a", "left", "d", "right");
+    float vertical = keyAxis("s", "down", "w", "up");
+    // Keys win over a resting stick; a pushed stick drives when no key is held.
+    input_.setAxis("Horizontal", horizontal != 0 ? horizontal : stick_[0]);
+    input_.setAxis("Vertical", vertical != 0 ? vertical : stick_[1]);
+    input_.setAxis("Mouse X", mouseMotion_.x / kMouseUnit);
+    input_.setAxis("Mouse Y", mouseMotion_.y / kMouseUnit);
+}
+
+} // namespace steppe

@@ -1,0 +1,100 @@
+#include "render/MeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace steppe {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 20;
+constexpr int kRings = 12;
+
+void quad(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    for (Vec3 p : {a, b, c, a, c, d})
+        out.push_back({p, n});
+}
+
+void box(std::vector<MeshVertex>& out) {
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            auto at = [&](float u, float v) {
+                float p[3];
+                p[axis] = sign * h;
+                p[(axis + 1) % 3] = u;
+                p[(axis + 2) % 3] = v;
+                return Vec3{p[0], p[1], p[2]};
+            };
+            float n[3] = {0, 0, 0};
+            n[axis] = sign;
+            quad(out, at(-h, -h), at(h, -h), at(h, h), at(-h, h), {n[0], n[1], n[2]});
+        }
+    }
+}
+
+// A band of a surface of revolution between two (radius, height) profile points with their normals.
+void band(std::vector<MeshVertex>& out, float r0, float y0, Vec3 n0, float r1, float y1, Vec3 n1) {
+    for (int s = 0; s < kSegments; ++s) {
+        float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+        auto point = [](float r, float y, float a) { return Vec3{r * std::cos(a), y, r * std::sin(a)}; };
+        auto normal = [](Vec3 n, float a) { return Vec3{n.x * std::cos(a), n.y, n.x * std::sin(a)}; };
+        MeshVertex p00{point(r0, y0, a0), normal(n0, a0)}, p01{point(r0, y0, a1), normal(n0, a1)};
+        MeshVertex p10{point(r1, y1, a0), normal(n1, a0)}, p11{point(r1, y1, a1), normal(n1, a1)};
+        for (const MeshVertex& v : {p00, p10, p11, p00, p11, p01})
+            out.push_back(v);
+    }
+}
+
+// Half a sphere of radius 0.5 whose equator sits at `centre`, upwards or downwards.
+void dome(std::vector<MeshVertex>& out, float centre, float direction) {
+    for (int r = 0; r < kRings / 2; ++r) {
+        float t0 = kPi / 2 * r / (kRings / 2), t1 = kPi / 2 * (r + 1) / (kRings / 2);
+        Vec3 n0{std::cos(t0), direction * std::sin(t0), 0}, n1{std::cos(t1), direction * std::sin(t1), 0};
+        band(out, 0.5f * n0.x, centre + 0.5f * n0.y, n0, 0.5f * n1.x, centre + 0.5f * n1.y, n1);
+    }
+}
+
+void disc(std::vector<MeshVertex>& out, float y, float facing) {
+    for (int s = 0; s < kSegments; ++s) {
+        float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+        Vec3 n{0, facing, 0};
+        out.push_back({{0, y, 0}, n});
+        out.push_back({{0.5f * std::cos(a0), y, 0.5f * std::sin(a0)}, n});
+        out.push_back({{0.5f * std::cos(a1), y, 0.5f * std::sin(a1)}, n});
+    }
+}
+
+} // namespace
+
+std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight) {
+    std::vector<MeshVertex> out;
+    switch (kind) {
+    case ShapeKind::Box:
+        box(out);
+        break;
+    case ShapeKind::Sphere:
+        dome(out, 0, 1);
+        dome(out, 0, -1);
+        break;
+    case ShapeKind::Cylinder:
+        band(out, 0.5f, -0.5f, {1, 0, 0}, 0.5f, 0.5f, {1, 0, 0});
+        disc(out, 0.5f, 1);
+        disc(out, -0.5f, -1);
+        break;
+    case ShapeKind::Capsule: {
+        float straight = std::max(capsuleHeight, 1.0f) - 1;
+        band(out, 0.5f, -straight / 2, {1, 0, 0}, 0.5f, straight / 2, {1, 0, 0});
+        dome(out, straight / 2, 1);
+        dome(out, -straight / 2, -1);
+        break;
+    }
+    case ShapeKind::Plane:
+        quad(out, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+        break;
+    }
+    return out;
+}
+
+} // namespace steppe

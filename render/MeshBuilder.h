@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/Math.h"
+#include "render/Shape.h"
+
+#include <vector>
+
+namespace steppe {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+};
+
+// Triangle lists of the unit solids, centred on the origin: a box of edge 1, a sphere and cylinder of
+// diameter 1 (the cylinder 1 high), a plane of 1 by 1 facing up, and a capsule of diameter 1 and the
+// given height (at least 1), whose caps stay round however long it is.
+class MeshBuilder {
+public:
+    static std::vector<MeshVertex> build(ShapeKind kind, float capsuleHeight = 2);
+};
+
+} // namespace steppe

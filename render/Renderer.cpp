@@ -1,0 +1,586 @@
+#include "render/Renderer.h"
+
+#include "platform/engine/Screen.h"
+#include "platform/engine/World.h"
+#include "platform/media/Camera.h"
+#include "platform/media/ParticleSystem.h"
+#include "platform/media/QualitySettings.h"
+#include "platform/media/RenderSettings.h"
+#include "platform/media/TrailRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "render/GlProgram.h"
+#include "render/Look.h"
+#include "render/MeshBuilder.h"
+#include "render/Shape.h"
+#include "render/TextShaper.h"
+#include "render/WidgetPainter.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace steppe {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormal;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormal * aNormal;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform int uLit;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 c = uColor.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        // Faces are lit from whichever side the eye sees, so winding and mirrored scales do not matter.
+        if (dot(n, uEye - vWorld) < 0.0) n = -n;
+        float sky = mix(0.38, 0.6, n.y * 0.5 + 0.5);
+        c *= sky + 0.55 * max(dot(n, uSun), 0.0);
+    }
+    if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, vWorld)), 0.0, 1.0));
+    fragColor = vec4(c, uColor.a);
+}
+)";
+
+// Column-major, as OpenGL takes it.
+struct Mat4 {
+    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float& at(int row, int col) { return m[static_cast<size_t>(col * 4 + row)]; }
+    float at(int row, int col) const { return m[static_cast<size_t>(col * 4 + row)]; }
+    Mat4 operator*(const Mat4& o) const {
+        Mat4 r;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float s = 0;
+                for (int k = 0; k < 4; ++k)
+                    s += at(i, k) * o.at(k, j);
+                r.at(i, j) = s;
+            }
+        return r;
+    }
+};
+
+// Translation, rotation, then scale, as a transform places its object.
+Mat4 trs(Vec3 t, Quat q, Vec3 s) {
+    Vec3 x = q * Vec3{1, 0, 0}, y = q * Vec3{0, 1, 0}, z = q * Vec3{0, 0, 1};
+    Mat4 r;
+    Vec3 cols[3] = {x * s.x, y * s.y, z * s.z};
+    for (int c = 0; c < 3; ++c) {
+        r.at(0, c) = cols[c].x;
+        r.at(1, c) = cols[c].y;
+        r.at(2, c) = cols[c].z;
+    }
+    r.at(0, 3) = t.x;
+    r.at(1, 3) = t.y;
+    r.at(2, 3) = t.z;
+    return r;
+}
+
+// Scene space has z forward; the eye space of OpenGL looks down -z, so the view flips z.
+Mat4 viewProjection(const Camera& camera, float aspect) {
+    Quat inverse = camera.transform().rotation().inverse();
+    Vec3 eye = camera.transform().position();
+    Mat4 view;
+    Vec3 axes[3] = {inverse * Vec3{1, 0, 0}, inverse * Vec3{0, 1, 0}, inverse * Vec3{0, 0, 1}};
+    for (int c = 0; c < 3; ++c) {
+        view.at(0, c) = axes[c].x;
+        view.at(1, c) = axes[c].y;
+        view.at(2, c) = -axes[c].z;
+    }
+    Vec3 moved = inverse * (-eye);
+    view.at(0, 3) = moved.x;
+    view.at(1, 3) = moved.y;
+    view.at(2, 3) = -moved.z;
+    float n = camera.nearClipPlane, f = std::max(camera.farClipPlane, n + 0.01f);
+    float k = 1.0f / std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    Mat4 projection;
+    projection.m = {k / aspect,          0, 0, 0, 0, k, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0,
+                    2 * f * n / (n - f), 0};
+    return projection * view;
+}
+
+struct Part {
+    ShapeKind kind;
+    Vec3 centre;
+    Vec3 size;
+    Color color;
+};
+
+const Color kSkin{0.88f, 0.7f, 0.55f}, kSteel{0.78f, 0.8f, 0.85f}, kLeather{0.35f, 0.22f, 0.12f};
+
+std::vector<Part> person(Color tunic, Color legs, Color hat, bool sword, bool shield) {
+    std::vector<Part> parts = {
+        {ShapeKind::Box, {-0.12f, 0.42f, 0}, {0.17f, 0.84f, 0.2f}, legs},
+        {ShapeKind::Box, {0.12f, 0.42f, 0}, {0.17f, 0.84f, 0.2f}, legs},
+        {ShapeKind::Box, {0, 1.14f, 0}, {0.5f, 0.62f, 0.3f}, tunic},
+        {ShapeKind::Box, {-0.33f, 1.08f, 0}, {0.14f, 0.6f, 0.16f}, tunic},
+        {ShapeKind::Box, {0.33f, 1.08f, 0}, {0.14f, 0.6f, 0.16f}, tunic},
+        {ShapeKind::Sphere, {0, 1.62f, 0}, {0.32f, 0.32f, 0.32f}, kSkin},
+        {ShapeKind::Cylinder, {0, 1.77f, 0}, {0.34f, 0.1f, 0.34f}, hat},
+        // The face: eyes show which way the character looks.
+        {ShapeKind::Box, {-0.06f, 1.65f, 0.15f}, {0.05f, 0.05f, 0.03f}, {0.1f, 0.1f, 0.1f}},
+        {ShapeKind::Box, {0.06f, 1.65f, 0.15f}, {0.05f, 0.05f, 0.03f}, {0.1f, 0.1f, 0.1f}},
+    };
+    if (sword) parts.push_back({ShapeKind::Box, {0.36f, 1.0f, 0.42f}, {0.05f, 0.06f, 0.8f}, kSteel});
+    if (shield) parts.push_back({ShapeKind::Box, {-0.45f, 1.1f, 0.08f}, {0.06f, 0.55f, 0.45f}, hat});
+    return parts;
+}
+
+std::vector<Part> beast(Color coat, float height, float length, bool antlers, bool mane) {
+    float legHeight = height * 0.55f, bodyHeight = height * 0.35f;
+    float legY = legHeight / 2, bodyY = legHeight + bodyHeight / 2, w = length * 0.35f;
+    Color hoof{0.2f, 0.15f, 0.1f};
+    std::vector<Part> parts = {
+        {ShapeKind::Box, {0, bodyY, 0}, {w, bodyHeight, length}, coat},
+        {ShapeKind::Box, {-w * 0.35f, legY, length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
+        {ShapeKind::Box, {w * 0.35f, legY, length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
+        {ShapeKind::Box, {-w * 0.35f, legY, -length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
+        {ShapeKind::Box, {w * 0.35f, legY, -length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
+        {ShapeKind::Box,
+         {0, bodyY + bodyHeight * 0.7f, length * 0.55f},
+         {w * 0.7f, bodyHeight * 0.9f, w * 1.1f},
+         coat},
+        {ShapeKind::Box,
+         {0, bodyY + bodyHeight * 0.2f, -length * 0.55f},
+         {w * 0.2f, w * 0.2f, length * 0.3f},
+         coat},
+    };
+    if (antlers) {
+        Color horn{0.9f, 0.85f, 0.7f};
+        float top = bodyY + bodyHeight * 1.2f;
+        parts.push_back(
+            {ShapeKind::Box, {-w * 0.3f, top + 0.15f, length * 0.5f}, {0.04f, 0.35f, 0.04f}, horn});
+        parts.push_back(
+            {ShapeKind::Box, {w * 0.3f, top + 0.15f, length * 0.5f}, {0.04f, 0.35f, 0.04f}, horn});
+    }
+    if (mane)
+        parts.push_back({ShapeKind::Box,
+                         {0, bodyY + bodyHeight * 0.6f, length * 0.3f},
+                         {w * 0.25f, bodyHeight * 0.5f, length * 0.4f},
+                         {0.08f, 0.06f, 0.05f}});
+    return parts;
+}
+
+const std::vector<Part>& figure(LookKind kind) {
+    static const std::map<LookKind, std::vector<Part>> figures = {
+        {LookKind::Hero,
+         person({0.15f, 0.35f, 0.85f}, {0.25f, 0.2f, 0.15f}, {0.95f, 0.75f, 0.2f}, true, true)},
+        {LookKind::Enemy,
+         person({0.75f, 0.1f, 0.08f}, {0.15f, 0.12f, 0.1f}, {0.12f, 0.12f, 0.14f}, true, true)},
+        {LookKind::Ally, person({0.2f, 0.6f, 0.25f}, {0.3f, 0.25f, 0.15f}, {0.5f, 0.5f, 0.55f}, true, false)},
+        {LookKind::Hostage,
+         person({0.92f, 0.9f, 0.82f}, {0.6f, 0.58f, 0.5f}, {0.92f, 0.9f, 0.82f}, false, false)},
+        {LookKind::Villager,
+         person({0.62f, 0.45f, 0.28f}, {0.4f, 0.3f, 0.2f}, {0.55f, 0.4f, 0.25f}, false, false)},
+        {LookKind::Wolf, beast({0.45f, 0.45f, 0.5f}, 0.8f, 1.1f, false, false)},
+        {LookKind::Deer, beast({0.72f, 0.5f, 0.3f}, 1.3f, 1.2f, true, false)},
+        {LookKind::Horse, beast({0.42f, 0.26f, 0.14f}, 1.7f, 2.0f, false, true)},
+    };
+    return figures.at(kind);
+}
+
+struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+    float age = 0;
+};
+
+struct Emitter {
+    Ref<ParticleSystem> source;
+    int seen = 0;
+    Color color;
+    std::vector<Particle> particles;
+};
+
+constexpr float kParticleLife = 0.7f;
+constexpr size_t kParticlesPerEmitter = 256;
+
+bool namedLikeBlood(const GameObject* o) {
+    for (; o; o = o->transform().parent()) {
+        std::string name = o->name();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (name.find("blood") != std::string::npos || name.find("kan") != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    World& world;
+    TextShaper shaper;
+    std::unique_ptr<GlProgram> program;
+    std::unique_ptr<WidgetPainter> widgets;
+    struct Mesh {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+    };
+    std::map<std::pair<ShapeKind, int>, Mesh> meshes;
+    GLuint dynamicVao = 0, dynamicVbo = 0;
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboWidth = 0, fboHeight = 0;
+    int width = 0, height = 0;
+    int uModel = -1, uViewProj = -1, uNormal = -1, uColor = -1, uEye = -1, uSun = -1, uLit = -1, uFog = -1,
+        uFogColor = -1, uFogDensity = -1;
+    std::vector<Emitter> emitters;
+    uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
+
+    explicit Impl(World& w) : world(w) {}
+
+    ~Impl() {
+        if (!program) return;
+        for (auto& [key, mesh] : meshes) {
+            glDeleteBuffers(1, &mesh.vbo);
+            glDeleteVertexArrays(1, &mesh.vao);
+        }
+        glDeleteBuffers(1, &dynamicVbo);
+        glDeleteVertexArrays(1, &dynamicVao);
+        releaseTarget();
+    }
+
+    static void layoutVertices() {
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(sizeof(Vec3)));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+    }
+
+    void start() {
+        program = std::make_unique<GlProgram>(kVertex, kFragment);
+        uModel = program->uniform("uModel");
+        uViewProj = program->uniform("uViewProj");
+        uNormal = program->uniform("uNormal");
+        uColor = program->uniform("uColor");
+        uEye = program->uniform("uEye");
+        uSun = program->uniform("uSun");
+        uLit = program->uniform("uLit");
+        uFog = program->uniform("uFog");
+        uFogColor = program->uniform("uFogColor");
+        uFogDensity = program->uniform("uFogDensity");
+        glGenVertexArrays(1, &dynamicVao);
+        glGenBuffers(1, &dynamicVbo);
+        glBindVertexArray(dynamicVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
+        layoutVertices();
+        glBindVertexArray(0);
+        widgets = std::make_unique<WidgetPainter>(world, shaper);
+    }
+
+    const Mesh& mesh(ShapeKind kind, float capsuleHeight) {
+        // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps.
+        int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10)) : 0;
+        auto key = std::make_pair(kind, variant);
+        if (auto it = meshes.find(key); it != meshes.end()) return it->second;
+        std::vector<MeshVertex> vertices = MeshBuilder::build(kind, variant / 10.0f);
+        Mesh m;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        layoutVertices();
+        glBindVertexArray(0);
+        m.count = static_cast<GLsizei>(vertices.size());
+        return meshes.emplace(key, m).first->second;
+    }
+
+    void releaseTarget() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (fboColor) glDeleteRenderbuffers(1, &fboColor);
+        if (fboDepth) glDeleteRenderbuffers(1, &fboDepth);
+        fbo = fboColor = fboDepth = 0;
+        fboWidth = fboHeight = 0;
+    }
+
+    // The scene's own framebuffer when the quality draws it below the window's resolution.
+    void useTarget(int w, int h) {
+        if (fbo && fboWidth == w && fboHeight == h) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            return;
+        }
+        releaseTarget();
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &fboColor);
+        glGenRenderbuffers(1, &fboDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        fboWidth = w;
+        fboHeight = h;
+    }
+
+    void drawMesh(const Mesh& m, const Mat4& model, Vec3 scaleForNormals, Quat rotation, Color color) {
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, model.m.data());
+        // Rotation times the inverse scale keeps normals upright on stretched solids.
+        Vec3 axes[3] = {rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1}};
+        float inv[3] = {scaleForNormals.x != 0 ? 1 / scaleForNormals.x : 0,
+                        scaleForNormals.y != 0 ? 1 / scaleForNormals.y : 0,
+                        scaleForNormals.z != 0 ? 1 / scaleForNormals.z : 0};
+        float normal[9];
+        for (int c = 0; c < 3; ++c) {
+            normal[c * 3 + 0] = axes[c].x * inv[c];
+            normal[c * 3 + 1] = axes[c].y * inv[c];
+            normal[c * 3 + 2] = axes[c].z * inv[c];
+        }
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, normal);
+        glUniform4f(uColor, color.r, color.g, color.b, color.a);
+        glBindVertexArray(m.vao);
+        glDrawArrays(GL_TRIANGLES, 0, m.count);
+    }
+
+    void drawSolid(const Transform& t, ShapeKind kind, Vec3 centre, Vec3 size, Color color) {
+        Vec3 objectScale = t.lossyScale();
+        float capsuleHeight = 1;
+        Vec3 meshScale = size;
+        if (kind == ShapeKind::Sphere) meshScale = {size.x, size.x, size.x};
+        if (kind == ShapeKind::Capsule) {
+            capsuleHeight = size.x > 0 ? size.y / size.x : 1;
+            meshScale = {size.x, size.x, size.x};
+        }
+        Quat rotation = t.rotation();
+        Mat4 model = trs(t.position(), rotation, objectScale) * trs(centre, Quat::identity(), meshScale);
+        drawMesh(mesh(kind, capsuleHeight), model, scale(objectScale, meshScale), rotation, color);
+    }
+
+    static bool shapedBelow(const GameObject& o) {
+        if (o.getComponent<Shape>() || o.getComponent<Look>()) return true;
+        for (const GameObject* child : o.transform().children())
+            if (shapedBelow(*child)) return true;
+        return false;
+    }
+
+    void drawObjects() {
+        for (GameObject* o : world.objects()) {
+            if (!o->activeInHierarchy() || o->getComponent<RectTransform>()) continue;
+            const Transform& t = o->transform();
+            bool drawn = false;
+            for (const auto& c : o->components()) {
+                if (!c->enabled()) continue;
+                if (auto* shape = dynamic_cast<const Shape*>(c.get())) {
+                    drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
+                    drawn = true;
+                } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
+                    for (const Part& p : figure(look->kind))
+                        drawSolid(t, p.kind, p.centre + look->offset, p.size, p.color);
+                    drawn = true;
+                }
+            }
+            if (drawn) continue;
+            std::optional<LookKind> byTag;
+            if (o->compareTag("Player")) byTag = LookKind::Hero;
+            if (o->compareTag("Enemy")) byTag = LookKind::Enemy;
+            if (o->compareTag("Rehine")) byTag = LookKind::Hostage;
+            if (byTag && !o->getComponent<Camera>() && !shapedBelow(*o))
+                for (const Part& p : figure(*byTag))
+                    drawSolid(t, p.kind, p.centre, p.size, p.color);
+        }
+    }
+
+    float random01() {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        return float(noise & 0xFFFFFF) / float(0xFFFFFF);
+    }
+
+    void advanceParticles() {
+        float dt = static_cast<float>(world.time().deltaTime);
+        for (ParticleSystem* ps : world.findObjectsOfType<ParticleSystem>()) {
+            auto it = std::find_if(emitters.begin(), emitters.end(),
+                                   [&](const Emitter& e) { return e.source.get() == ps; });
+            if (it == emitters.end()) {
+                Emitter e;
+                e.source = Ref<ParticleSystem>(ps);
+                const Shape* shape = ps->getComponent<Shape>();
+                e.color = shape                               ? shape->color
+                          : namedLikeBlood(&ps->gameObject()) ? Color{0.6f, 0.02f, 0.02f}
+                                                              : Color{0.9f, 0.86f, 0.75f};
+                emitters.push_back(e);
+                it = emitters.end() - 1;
+            }
+            int now = ps->emitted();
+            int fresh = now >= it->seen ? now - it->seen : now; // a new Play counts from zero
+            it->seen = now;
+            Vec3 origin = ps->transform().position();
+            for (int i = 0; i < fresh && it->particles.size() < kParticlesPerEmitter; ++i) {
+                Vec3 v{random01() * 2 - 1, random01() * 1.5f + 0.5f, random01() * 2 - 1};
+                it->particles.push_back({origin, v * 2.0f, 0});
+            }
+        }
+        for (Emitter& e : emitters) {
+            for (Particle& p : e.particles) {
+                p.age += dt;
+                p.velocity.y -= 9.8f * dt;
+                p.position += p.velocity * dt;
+            }
+            std::erase_if(e.particles, [](const Particle& p) { return p.age >= kParticleLife; });
+        }
+        std::erase_if(emitters, [](const Emitter& e) { return !e.source && e.particles.empty(); });
+    }
+
+    void drawParticles() {
+        const Mesh& cube = mesh(ShapeKind::Box, 1);
+        for (const Emitter& e : emitters)
+            for (const Particle& p : e.particles) {
+                float size = 0.1f * (1 - p.age / kParticleLife) + 0.02f;
+                drawMesh(cube, trs(p.position, Quat::identity(), {size, size, size}), {size, size, size},
+                         Quat::identity(), e.color);
+            }
+    }
+
+    void drawTrails(Vec3 eye) {
+        std::vector<MeshVertex> ribbon;
+        glUniform1i(uLit, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (TrailRenderer* trail : world.findObjectsOfType<TrailRenderer>()) {
+            std::vector<Vec3> points = trail->points();
+            points.push_back(trail->transform().position());
+            if (points.size() < 2) continue;
+            ribbon.clear();
+            const float halfWidth = 0.04f;
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                Vec3 a = points[i], b = points[i + 1];
+                Vec3 side = cross(b - a, eye - a).normalized() * halfWidth;
+                for (Vec3 p : {a - side, a + side, b + side, a - side, b + side, b - side})
+                    ribbon.push_back({p, {0, 1, 0}});
+            }
+            const Shape* shape = trail->getComponent<Shape>();
+            Color c = shape ? shape->color : Color{1, 1, 1};
+            c.a = 0.6f;
+            glBindVertexArray(dynamicVao);
+            glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbon.size() * sizeof(MeshVertex)),
+                         ribbon.data(), GL_STREAM_DRAW);
+            Mesh strip{dynamicVao, dynamicVbo, static_cast<GLsizei>(ribbon.size())};
+            drawMesh(strip, Mat4{}, {1, 1, 1}, Quat::identity(), c);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glUniform1i(uLit, 1);
+    }
+
+    void drawCamera(Camera& camera, float aspect) {
+        program->use();
+        Mat4 vp = viewProjection(camera, aspect);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
+        Vec3 eye = camera.transform().position();
+        glUniform3f(uEye, eye.x, eye.y, eye.z);
+        Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
+        glUniform3f(uSun, sun.x, sun.y, sun.z);
+        glUniform1i(uLit, 1);
+        const Fog& fog = world.service<RenderSettings>().fog();
+        glUniform1i(uFog, fog.enabled ? 1 : 0);
+        glUniform3f(uFogColor, fog.color.x, fog.color.y, fog.color.z);
+        glUniform1f(uFogDensity, fog.density);
+        drawObjects();
+        drawParticles();
+        drawTrails(eye);
+        glBindVertexArray(0);
+    }
+
+    void drawScene() {
+        float resolution = std::clamp(world.service<QualitySettings>().resolutionScale(), 0.1f, 1.0f);
+        int sceneWidth = std::max(1, static_cast<int>(std::lround(width * resolution)));
+        int sceneHeight = std::max(1, static_cast<int>(std::lround(height * resolution)));
+        bool scaled = sceneWidth != width || sceneHeight != height;
+        if (scaled)
+            useTarget(sceneWidth, sceneHeight);
+        else
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        const Fog& fog = world.service<RenderSettings>().fog();
+        if (fog.enabled)
+            glClearColor(fog.color.x, fog.color.y, fog.color.z, 1);
+        else
+            glClearColor(0.58f, 0.74f, 0.9f, 1);
+        std::vector<Camera*> cameras = Camera::allCameras(world);
+        if (cameras.empty()) glClearColor(0.08f, 0.08f, 0.1f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        float aspect = float(width) / float(std::max(height, 1));
+        for (Camera* camera : cameras) {
+            // Each camera sees the scene over what the ones before it drew, as a layered view does.
+            glClear(GL_DEPTH_BUFFER_BIT);
+            camera->render([&](Camera& c) { drawCamera(c, aspect); });
+        }
+        glDisable(GL_DEPTH_TEST);
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+};
+
+Renderer::Renderer(World& world) : impl_(std::make_unique<Impl>(world)), world_(world) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::attach(int width, int height) {
+    impl_->start();
+    resize(width, height);
+}
+
+void Renderer::resize(int width, int height) {
+    impl_->width = std::max(width, 1);
+    impl_->height = std::max(height, 1);
+    world_.service<Screen>().resize(impl_->width, impl_->height);
+}
+
+bool Renderer::attached() const {
+    return impl_->program != nullptr;
+}
+
+TextShaper& Renderer::shaper() {
+    return impl_->shaper;
+}
+
+void Renderer::draw() {
+    if (!attached()) return;
+    impl_->advanceParticles();
+    impl_->drawScene();
+    impl_->widgets->paint(impl_->width, impl_->height);
+}
+
+void Renderer::sceneUnloading() {
+    impl_->emitters.clear();
+}
+
+} // namespace steppe

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/engine/WorldService.h"
+
+#include <memory>
+
+namespace steppe {
+
+class World;
+class TextShaper;
+
+// Draws the world in frame step 9 into the current OpenGL 3.3 context: every camera in depth order (its
+// before- and after-draw hooks around it) with lit shapes and character figures, the scene fog, trails
+// and particles, at the quality's resolution scale; then the canvases at full resolution on top.
+// Until `attach` is called (the headless runner never does) drawing does nothing.
+class Renderer : public WorldService {
+public:
+    explicit Renderer(World& world);
+    ~Renderer() override;
+    int priority() const override { return 100; }
+
+    // Starts drawing into the context current on this thread, `width` by `height` pixels.
+    void attach(int width, int height);
+    void resize(int width, int height);
+    bool attached() const;
+    TextShaper& shaper();
+
+    void draw() override;
+    void sceneUnloading() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    World& world_;
+};
+
+} // namespace steppe

@@ -1,0 +1,327 @@
+#include "render/WidgetPainter.h"
+
+#include "platform/engine/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "render/GlProgram.h"
+#include "render/TextLayout.h"
+#include "render/TextShaper.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace steppe {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+float disc(float radius) {
+    float d = length(vUv - 0.5) * 2.0;
+    float edge = max(fwidth(d), 1e-4);
+    return 1.0 - smoothstep(radius - edge, radius, d);
+}
+void main() {
+    int mode = int(vMode + 0.5);
+    vec4 c = vColor;
+    if (mode == 1) c *= texture(uTexture, vUv);
+    else if (mode == 2) c.a *= texture(uTexture, vUv).r;
+    else if (mode == 3) c.a *= disc(1.0);
+    else if (mode == 4) c.a *= disc(1.0) * (1.0 - disc(0.72));
+    else if (mode == 5) c.a *= step(abs(vUv.x - 0.5), 0.5 * vUv.y);
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+)";
+
+enum Mode { kSolid = 0, kTextured = 1, kGlyph = 2, kCircle = 3, kRing = 4, kTriangle = 5 };
+
+struct Vertex {
+    float x, y, u, v, r, g, b, a, mode;
+};
+
+constexpr int kAtlasSize = 2048;
+
+struct AtlasSlot {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0, left = 0, top = 0;
+};
+
+Color tint(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+} // namespace
+
+struct WidgetPainter::Impl {
+    World& world;
+    TextShaper& shaper;
+    GlProgram program{kVertex, kFragment};
+    int screenUniform = program.uniform("uScreen");
+    GLuint vao = 0, vbo = 0;
+    GLuint atlas = 0;
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+    std::map<std::tuple<int, int, uint32_t>, AtlasSlot> glyphs;
+    struct Sprite {
+        GLuint texture = 0;
+        bool loaded = false;
+    };
+    std::map<std::string, Sprite, std::less<>> sprites;
+    std::map<std::tuple<std::string, int, int>, TextBlock> layouts;
+    std::vector<Vertex> batch;
+    GLuint batchTexture = 0;
+
+    Impl(World& w, TextShaper& s) : world(w), shaper(s) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        for (GLuint i = 0; i < 4; ++i)
+            glEnableVertexAttribArray(i);
+        glBindVertexArray(0);
+
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        std::vector<uint8_t> empty(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     empty.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        batchTexture = atlas;
+    }
+
+    ~Impl() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteTextures(1, &atlas);
+        for (auto& [name, sprite] : sprites)
+            if (sprite.texture) glDeleteTextures(1, &sprite.texture);
+    }
+
+    void flush() {
+        if (batch.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+        batch.clear();
+    }
+
+    void quad(Rect r, float u0, float v0, float u1, float v1, Color c, Mode mode, GLuint texture) {
+        if (texture != batchTexture) {
+            flush();
+            batchTexture = texture;
+        }
+        auto m = static_cast<float>(mode);
+        // v runs down the picture: v0 at the top edge.
+        Vertex tl{r.x, r.y + r.height, u0, v0, c.r, c.g, c.b, c.a, m};
+        Vertex tr{r.x + r.width, r.y + r.height, u1, v0, c.r, c.g, c.b, c.a, m};
+        Vertex bl{r.x, r.y, u0, v1, c.r, c.g, c.b, c.a, m};
+        Vertex br{r.x + r.width, r.y, u1, v1, c.r, c.g, c.b, c.a, m};
+        for (const Vertex& v : {bl, br, tr, bl, tr, tl})
+            batch.push_back(v);
+    }
+
+    GLuint sprite(const std::string& name) {
+        auto it = sprites.find(name);
+        if (it == sprites.end()) {
+            Sprite s;
+            s.loaded = true;
+            auto path = world.options().contentDir / "sprites" / (name + ".png");
+            int w = 0, h = 0, channels = 0;
+            if (unsigned char* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4)) {
+                glGenTextures(1, &s.texture);
+                glBindTexture(GL_TEXTURE_2D, s.texture);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                stbi_image_free(pixels);
+            } else {
+                world.log().info("no sprite " + path.string() + "; drawn as a plain rectangle");
+            }
+            it = sprites.emplace(name, s).first;
+        }
+        return it->second.texture;
+    }
+
+    const AtlasSlot& glyph(int font, int size, uint32_t id) {
+        auto key = std::make_tuple(font, size, id);
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+        GlyphBitmap bitmap = shaper.render(font, size, id);
+        if (shelfX + bitmap.width + 1 > kAtlasSize) {
+            shelfX = 0;
+            shelfY += shelfHeight + 1;
+            shelfHeight = 0;
+        }
+        if (shelfY + bitmap.height + 1 > kAtlasSize) {
+            // A full atlas starts over; what this frame already queued is drawn first.
+            flush();
+            glyphs.clear();
+            shelfX = shelfY = shelfHeight = 0;
+        }
+        AtlasSlot slot;
+        slot.width = bitmap.width;
+        slot.height = bitmap.height;
+        slot.left = bitmap.left;
+        slot.top = bitmap.top;
+        if (bitmap.width > 0 && bitmap.height > 0) {
+            flush();
+            glBindTexture(GL_TEXTURE_2D, atlas);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, bitmap.width, bitmap.height, GL_RED,
+                            GL_UNSIGNED_BYTE, bitmap.coverage.data());
+            slot.u0 = float(shelfX) / kAtlasSize;
+            slot.v0 = float(shelfY) / kAtlasSize;
+            slot.u1 = float(shelfX + bitmap.width) / kAtlasSize;
+            slot.v1 = float(shelfY + bitmap.height) / kAtlasSize;
+            shelfX += bitmap.width + 1;
+            shelfHeight = std::max(shelfHeight, bitmap.height);
+        }
+        return glyphs.emplace(key, slot).first->second;
+    }
+
+    bool pressedOver(Rect r) const {
+        const Input* input = world.findService<Input>();
+        if (!input) return false;
+        if (input->getMouseButton(0) && r.contains(input->mousePosition())) return true;
+        for (const Touch& t : input->touches())
+            if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && r.contains(t.position))
+                return true;
+        return false;
+    }
+
+    Color look(const GameObject& object, Color c, Rect r) const {
+        const Selectable* s = object.getComponent<Selectable>();
+        if (!s || !s->enabled()) return c;
+        if (!s->interactable) return {c.r * 0.5f + 0.25f, c.g * 0.5f + 0.25f, c.b * 0.5f + 0.25f, c.a * 0.5f};
+        if (pressedOver(r)) return tint(c, 0.7f);
+        return c;
+    }
+
+    void paintImage(const GameObject& object, const Image& image, Rect r) {
+        if (image.color.a <= 0 || r.width <= 0 || r.height <= 0) return;
+        Color c = look(object, image.color, r);
+        float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        Rect shown{r.x, r.y, r.width * fill, r.height};
+        if (shown.width <= 0) return;
+        const std::string& name = image.sprite;
+        if (name.empty()) return quad(shown, 0, 0, fill, 1, c, kSolid, batchTexture);
+        if (name == "circle") return quad(shown, 0, 0, fill, 1, c, kCircle, batchTexture);
+        if (name == "ring") return quad(shown, 0, 0, fill, 1, c, kRing, batchTexture);
+        if (name == "triangle") return quad(shown, 0, 0, fill, 1, c, kTriangle, batchTexture);
+        GLuint texture = sprite(name);
+        if (!texture) return quad(shown, 0, 0, fill, 1, c, kSolid, batchTexture);
+        quad(shown, 0, 0, fill, 1, c, kTextured, texture);
+    }
+
+    void paintText(const GameObject& object, const Text& text, Rect r) {
+        if (text.text().empty() || text.color.a <= 0) return;
+        int size = TextLayout::pixelSize(text);
+        auto key = std::make_tuple(text.text(), size, static_cast<int>(r.width));
+        auto it = layouts.find(key);
+        if (it == layouts.end()) {
+            if (layouts.size() > 1024) layouts.clear();
+            it = layouts.emplace(key, shaper.layout(text.text(), size, r.width)).first;
+        }
+        Color c = look(object, text.color, r);
+        for (const PlacedGlyph& p : TextLayout::place(it->second, r, text.alignment)) {
+            const AtlasSlot& slot = glyph(p.glyph.font, size, p.glyph.glyph);
+            if (slot.width == 0) continue;
+            Rect box{p.x + float(slot.left), p.y + float(slot.top - slot.height), float(slot.width),
+                     float(slot.height)};
+            quad(box, slot.u0, slot.v0, slot.u1, slot.v1, c, kGlyph, atlas);
+        }
+    }
+
+    void paintTree(const GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        if (const RectTransform* rt = object.getComponent<RectTransform>()) {
+            Rect r = rt->screenRect();
+            for (const auto& c : object.components()) {
+                if (!c->enabled()) continue;
+                if (auto* image = dynamic_cast<const Image*>(c.get()))
+                    paintImage(object, *image, r);
+                else if (auto* text = dynamic_cast<const Text*>(c.get()))
+                    paintText(object, *text, r);
+            }
+        }
+        for (const GameObject* child : object.transform().children())
+            paintTree(*child);
+    }
+};
+
+WidgetPainter::WidgetPainter(World& world, TextShaper& shaper)
+    : impl_(std::make_unique<Impl>(world, shaper)) {}
+
+WidgetPainter::~WidgetPainter() = default;
+
+void WidgetPainter::paint(int width, int height) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : impl_->world.findObjectsOfType<Canvas>()) {
+        const GameObject* parent = canvas->gameObject().transform().parent();
+        // A canvas inside another is drawn as part of the outer one.
+        if (canvas->enabled() && !(parent && parent->getComponentInParent<Canvas>()))
+            canvases.push_back(canvas);
+    }
+    if (canvases.empty()) return;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    impl_->program.use();
+    glUniform2f(impl_->screenUniform, float(width), float(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(impl_->vao);
+    impl_->batchTexture = impl_->atlas;
+    for (const Canvas* canvas : canvases)
+        impl_->paintTree(canvas->gameObject());
+    impl_->flush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+} // namespace steppe
