@@ -26,9 +26,11 @@ std::vector<PlacedGlyph> TextLayout::place(const TextBlock& block, Rect box, Tex
     std::vector<PlacedGlyph> placed;
     for (const ShapedLine& line : block.lines) {
         int lineColumn = column == 0 && line.rightToLeft ? 2 : column;
-        float left = box.x;
-        if (lineColumn == 1) left += (box.width - line.width) / 2;
-        if (lineColumn == 2) left += box.width - line.width;
+        // Aligned by whatever reaches further, the advances or the ink, so overhanging letters stay inside.
+        float low = std::min(0.0f, line.inkLeft), high = std::max(line.width, line.inkRight);
+        float left = box.x - low;
+        if (lineColumn == 1) left = box.x + (box.width - (high - low)) / 2 - low;
+        if (lineColumn == 2) left = box.x + box.width - high;
         // Whole pixels keep the glyph bitmaps sharp.
         float originX = std::round(left);
         float baseline = std::round(top - line.baseline);

@@ -22,6 +22,7 @@ class TextLayout {
 public:
     // Screen pixels of the widget's font size under its canvas's scale.
     static int pixelSize(const Text& text);
+    // Lines are aligned by their ink as well as their advances, so no letter reaches out of the box.
     // A right-to-left paragraph aligned "left" starts at the right edge instead: the side it reads from.
     static std::vector<PlacedGlyph> place(const TextBlock& block, Rect box, TextAlignment alignment);
 };

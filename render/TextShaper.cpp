@@ -295,6 +295,10 @@ ShapedLine TextShaper::shapeLine(std::string_view utf8, int pixelSize) {
                 out.inkRight = (ext.x_bearing + ext.width) / 64.0f;
                 out.inkTop = ext.y_bearing / 64.0f;
                 out.inkBottom = (ext.y_bearing + ext.height) / 64.0f;
+                float left = out.x + out.inkLeft, right = out.x + out.inkRight;
+                bool first = line.inkLeft == line.inkRight;
+                line.inkLeft = first ? left : std::min(line.inkLeft, left);
+                line.inkRight = first ? right : std::max(line.inkRight, right);
                 line.ascent = std::max(line.ascent, out.y + out.inkTop);
                 line.descent = std::max(line.descent, -(out.y + out.inkBottom));
             }

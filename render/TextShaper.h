@@ -23,7 +23,9 @@ struct ShapedGlyph {
 // Glyphs in visual order, left to right.
 struct ShapedLine {
     std::vector<ShapedGlyph> glyphs;
-    float width = 0;
+    float width = 0; // the sum of the advances
+    // The ink's left and right ends; letters such as the Nastaliq kaf reach past the advances.
+    float inkLeft = 0, inkRight = 0;
     // Above and below the baseline, the font's own metrics widened to every glyph's ink.
     float ascent = 0;
     float descent = 0;

@@ -1,0 +1,220 @@
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "render/Look.h"
+#include "render/Shape.h"
+#include "render/TextLayout.h"
+#include "render/TextShaper.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace steppe;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+
+    // Screen pixel (x, y up from the bottom) as the game counts them.
+    const uint8_t* at(int x, int y) const {
+        int row = height - 1 - y;
+        return rgba.data() +
+               (static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    }
+    template <class Test>
+    int count(Test&& test) const {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+bool haveVirtualDisplay() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// Runs the game on a virtual display with Mesa's software OpenGL and reads back its screenshot.
+Picture shoot(const std::string& scene, int frames) {
+    fs::path dir = fs::temp_directory_path() / ("steppe-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / (fs::path(scene).stem().string() + ".png");
+    fs::remove(png);
+    std::string command =
+        "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
+        std::string(STEPPE_BINARY) + "' --scene '" + scene + "' --frames " + std::to_string(frames) +
+        " --width 1280 --height 720 --screenshot '" + png.string() + "' --data-dir '" +
+        (dir / "data").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    Picture p;
+    int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 4);
+    if (!pixels) {
+        ADD_FAILURE() << "no screenshot from " << command;
+        return p;
+    }
+    p.rgba.assign(pixels, pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+    stbi_image_free(pixels);
+    return p;
+}
+
+int distinctColours(const Picture& p) {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 3 < p.rgba.size() && seen.size() < 1000; i += 4 * 7)
+        seen.insert(uint32_t(p.rgba[i]) << 16 | uint32_t(p.rgba[i + 1]) << 8 | p.rgba[i + 2]);
+    return static_cast<int>(seen.size());
+}
+
+const std::string kWidgets = std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/Widgets.json";
+
+class WidgetScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (haveVirtualDisplay()) picture_ = new Picture(shoot(kWidgets, 3));
+    }
+    static void TearDownTestSuite() {
+        delete picture_;
+        picture_ = nullptr;
+    }
+    void SetUp() override {
+        if (!picture_) GTEST_SKIP() << "xvfb-run is not installed";
+        ASSERT_EQ(picture_->width, kWidth);
+        ASSERT_EQ(picture_->height, kHeight);
+        scene_.scenes().loadNow(kWidgets);
+    }
+
+    const Picture& picture() const { return *picture_; }
+    GameObject& object(const char* name) {
+        GameObject* o = scene_.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    Rect rectOf(const char* name) { return object(name).getComponent<RectTransform>()->screenRect(); }
+
+    // The same scene without a window: where its widgets are and what their texts shape to.
+    World scene_;
+    TextShaper shaper_;
+
+private:
+    static inline Picture* picture_ = nullptr;
+};
+
+bool near(const uint8_t* px, int r, int g, int b, int tolerance = 12) {
+    return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance &&
+           std::abs(px[2] - b) <= tolerance;
+}
+
+// The fixture's texts are white on a dark backdrop.
+bool white(const uint8_t* px) {
+    return px[0] > 128 && px[1] > 128 && px[2] > 128;
+}
+
+} // namespace
+
+TEST_F(WidgetScreen, DrawsTheWidgets) {
+    EXPECT_GT(distinctColours(picture()), 20);
+    // A pixel of each button away from its label: the locked one wears the disabled look.
+    Rect start = rectOf("StartButton"), locked = rectOf("LockedButton");
+    const uint8_t* normal = picture().at(int(start.x) + 6, int(start.y) + 6);
+    const uint8_t* greyed = picture().at(int(locked.x) + 6, int(locked.y) + 6);
+    EXPECT_TRUE(near(normal, 217, 153, 51))
+        << int(normal[0]) << "," << int(normal[1]) << "," << int(normal[2]);
+    EXPECT_FALSE(near(greyed, 217, 153, 51, 30));
+    // The joystick's ring leaves its middle open; its knob fills it again.
+    Rect analog = rectOf("Analog");
+    Vec2 centre = analog.center();
+    EXPECT_TRUE(near(picture().at(int(centre.x), int(centre.y)), 224, 224, 224, 20));
+    EXPECT_TRUE(near(picture().at(int(centre.x + 55), int(centre.y)), 20, 20, 25, 20));
+    EXPECT_FALSE(near(picture().at(int(centre.x + 80), int(centre.y)), 20, 20, 25, 20));
+}
+
+TEST_F(WidgetScreen, HealthBarWidthFollowsItsHorizontalScale) {
+    int full = picture().count([](const uint8_t* p) { return near(p, 255, 0, 0, 8); });
+    int half = picture().count([](const uint8_t* p) { return near(p, 0, 255, 0, 8); });
+    ASSERT_GT(full, 400 * 30 * 9 / 10);
+    EXPECT_NEAR(double(half) / full, 0.5, 0.02);
+}
+
+TEST_F(WidgetScreen, ArabicAndUrduAreDrawnRightToLeft) {
+    for (const char* name : {"ArabicText", "UrduText"}) {
+        SCOPED_TRACE(name);
+        const Text& text = *object(name).getComponent<Text>();
+        Rect box = rectOf(name);
+        TextBlock block = shaper_.layout(text.text(), TextLayout::pixelSize(text), box.width);
+        ASSERT_EQ(block.lines.size(), 1u);
+        std::vector<PlacedGlyph> placed = TextLayout::place(block, box, text.alignment);
+
+        // Columns and rows of the picture with the text's white ink, around its box.
+        int inkLeft = kWidth, inkRight = -1, inkBottom = kHeight, inkTop = -1;
+        for (int y = int(box.y) - 30; y < int(box.y + box.height) + 30; ++y)
+            for (int x = int(box.x) - 30; x < int(box.x + box.width) + 30; ++x)
+                if (white(picture().at(x, y))) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                    inkBottom = std::min(inkBottom, y);
+                    inkTop = std::max(inkTop, y);
+                }
+        ASSERT_GE(inkRight, 0) << "no text drawn";
+        // Overhanging letters are kept inside the box.
+        EXPECT_GE(inkLeft, box.x - 1);
+        EXPECT_LE(inkRight, box.x + box.width + 1);
+
+        // The ink of the first letter (with its joining pieces) is the rightmost, as the shaping puts it.
+        float firstLeft = kWidth, firstRight = -1, shapedLeft = kWidth, baseline = 0;
+        for (const PlacedGlyph& p : placed) {
+            if (p.glyph.inkRight <= p.glyph.inkLeft) continue;
+            shapedLeft = std::min(shapedLeft, p.x + p.glyph.inkLeft);
+            if (p.glyph.cluster != 0) continue;
+            firstLeft = std::min(firstLeft, p.x + p.glyph.inkLeft);
+            firstRight = std::max(firstRight, p.x + p.glyph.inkRight);
+            baseline = p.y - p.glyph.y;
+        }
+        ASSERT_GE(firstRight, 0) << "the first letter has no ink";
+        EXPECT_NEAR(inkRight, firstRight, 2.0);
+        EXPECT_NEAR(inkLeft, shapedLeft, 2.0);
+        // The first letter's own columns carry ink: it was drawn there.
+        int firstInk = 0;
+        for (int x = int(firstLeft) + 1; x < int(firstRight); ++x)
+            for (int y = inkBottom; y <= inkTop; ++y)
+                firstInk += white(picture().at(x, y)) ? 1 : 0;
+        EXPECT_GT(firstInk, 20);
+        // Nothing of the tall letters falls outside the line's box.
+        EXPECT_GE(inkTop, baseline);
+        EXPECT_LE(inkTop, baseline + block.lines[0].ascent + 1);
+        EXPECT_GE(inkBottom, baseline - block.lines[0].descent - 1);
+    }
+}
+
+TEST(LevelScreen, Level1IsNotBlank) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    World world;
+    world.scenes().loadNow("Level1");
+    bool drawable = false;
+    for (GameObject* o : world.objects())
+        drawable = drawable || o->getComponent<Shape>() || o->getComponent<Look>();
+    if (!drawable) GTEST_SKIP() << "Level1 has nothing to draw yet";
+    Picture p = shoot("Level1", 30);
+    ASSERT_EQ(p.width, kWidth);
+    EXPECT_GT(distinctColours(p), 20);
+    // Not one colour over most of the frame: there is a scene in it, not just the sky.
+    std::vector<int> histogram(4096, 0);
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        ++histogram[(p.rgba[i] >> 4) << 8 | (p.rgba[i + 1] >> 4) << 4 | p.rgba[i + 2] >> 4];
+    EXPECT_LT(*std::max_element(histogram.begin(), histogram.end()), kWidth * kHeight * 9 / 10);
+}
