@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+const std::string kFixtures = STEPPE_SOURCE_DIR "/tests/fixtures";
+
+struct PhoneRun {
+    int exitCode = -1;
+    std::string output;
+    std::vector<std::pair<std::string, nlohmann::json>> probes;
+};
+
+PhoneRun runPhone(const std::string& deviceOptions) {
+    auto dir = std::filesystem::temp_directory_path() / "steppe-device-run";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string command = std::string(STEPPE_FIXTURE_BINARY) + " --headless --scenes " + kFixtures +
+                          "/scenes --scene DeviceCheck --seconds 1 --data-dir " + (dir / "data").string() +
+                          " --input " + kFixtures + "/scripts/device-network.json --trace " +
+                          (dir / "trace.jsonl").string() + " " + deviceOptions + " 2>&1";
+    PhoneRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    run.exitCode = WEXITSTATUS(pclose(pipe));
+    std::ifstream trace(dir / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["kind"] == "probe") run.probes.emplace_back(j["path"], j["value"]);
+    }
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+TEST(DeviceEndToEnd, CommandLineAndNetworkStepsReachTheDevice) {
+    PhoneRun run = runPhone("--language ur --memory 8000 --offline");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::pair<std::string, nlohmann::json>> expected{
+        {"Phone/DeviceReport.language", 42}, // Urdu has no platform identifier
+        {"Phone/DeviceReport.memoryMb", 8000}, {"Phone/DeviceReport.online", false},
+        {"Phone/DeviceReport.online", true},   {"Phone/DeviceReport.online", false},
+    };
+    EXPECT_EQ(run.probes, expected) << run.output;
+
+    PhoneRun plain = runPhone("--language tr");
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    ASSERT_EQ(plain.probes.size(), 5u) << plain.output;
+    EXPECT_EQ(plain.probes[0].second, 37);
+    EXPECT_EQ(plain.probes[1].second, 4096);
+    EXPECT_EQ(plain.probes[2].second, true);
+}
+
+} // namespace
