@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Reflection.h"
+
+#include <string>
+
+namespace steppe {
+
+// Scene wiring for a fighting character whose own behaviour only marks its strike: when the strike flag
+// of the `fighter` component on this object turns on and the hero is strictly closer than its reach, the
+// hero controller loses the fighter's strength. The fighter's fields are read by name.
+class StrikeDamagesHero : public Behaviour {
+public:
+    std::string fighter = "Mob";
+    std::string strikeField = "impacted";
+    std::string rangeField = "range";
+    std::string damageField = "attackStrenght";
+
+    void LateUpdate() override;
+
+    static void describe(Describe<StrikeDamagesHero>& d);
+
+private:
+    bool struck_ = false;
+};
+
+} // namespace steppe
