@@ -174,6 +174,10 @@ void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void Window::finish() {
+    glFinish();
+}
+
 std::vector<uint8_t> Window::readPixels() const {
     const int w = impl_->width, h = impl_->height;
     std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -32,6 +32,8 @@ public:
     // Returns false once the player has closed the window.
     bool pumpEvents(World& world);
     void swap();
+    // Waits until everything drawn so far is on the screen (for timing frames).
+    void finish();
     // The frame drawn so far, RGBA, top row first.
     std::vector<uint8_t> readPixels() const;
     bool writePng(const std::filesystem::path& file) const;

@@ -1,5 +1,6 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/media/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "render/Look.h"
@@ -71,6 +72,8 @@ Picture shoot(const std::string& scene, int frames) {
     }
     p.rgba.assign(pixels, pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
     stbi_image_free(pixels);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
     return p;
 }
 
@@ -198,6 +201,40 @@ TEST_F(WidgetScreen, ArabicAndUrduAreDrawnRightToLeft) {
         EXPECT_GE(inkTop, baseline);
         EXPECT_LE(inkTop, baseline + block.lines[0].ascent + 1);
         EXPECT_GE(inkBottom, baseline - block.lines[0].descent - 1);
+    }
+}
+
+TEST(FieldScreen, EachCharacterWearsItsOwnLook) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string field = std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/Field.json";
+    Picture p = shoot(field, 2);
+    ASSERT_EQ(p.width, kWidth);
+    World world;
+    world.scenes().loadNow(field);
+    Camera* camera = Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        const char* name;
+        bool (*tunic)(const uint8_t*);
+    };
+    const Case cases[] = {
+        {"Hero", [](const uint8_t* c) { return c[2] > c[0] + 60 && c[2] > c[1] + 30; }},
+        {"Enemy", [](const uint8_t* c) { return c[0] > c[1] + 60 && c[0] > c[2] + 60; }},
+        {"Ally", [](const uint8_t* c) { return c[1] > c[0] + 40 && c[1] > c[2] + 30; }},
+        // Pale and unsaturated: a captive's plain robe.
+        {"Hostage", [](const uint8_t* c) { return c[0] > 140 && c[2] > 130 && std::abs(c[0] - c[2]) < 30; }},
+    };
+    for (const Case& c : cases) {
+        // The chest of the figure, where the camera sees it.
+        Vec3 chest = world.find(c.name)->transform().position() + Vec3{0, 1.1f, 0};
+        Vec3 at = camera->worldToScreenPoint(chest);
+        int matching = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                matching += c.tunic(p.at(int(at.x) + dx, int(at.y) + dy)) ? 1 : 0;
+        const uint8_t* centre = p.at(int(at.x), int(at.y));
+        EXPECT_GT(matching, 40) << c.name << " at " << at.x << ", " << at.y << " is " << int(centre[0]) << " "
+                                << int(centre[1]) << " " << int(centre[2]);
     }
 }
 
