@@ -1,0 +1,439 @@
+#include "combat/Figher.h"
+
+#include "characters/Mob.h"
+#include "combat/ArrowManager.h"
+#include "combat/ThirdPersonController.h"
+#include "core/CanManager.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
+#include "platform/engine/World.h"
+#include "platform/media/AudioSource.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/storage/StoreService.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace steppe {
+
+void Figher::describe(Describe<Figher>& d) {
+    d.field("attack1", &Figher::attack1);
+    d.field("attack2", &Figher::attack2);
+    d.field("attack3", &Figher::attack3);
+    d.field("attack4", &Figher::attack4);
+    d.field("attackArrow", &Figher::attackArrow);
+    d.field("attack", &Figher::attack);
+    d.field("Gaza1", &Figher::Gaza1);
+    d.field("Gaza2", &Figher::Gaza2);
+    d.field("Gaza3", &Figher::Gaza3);
+    d.field("Gaza4", &Figher::Gaza4);
+    d.field("Gaza", &Figher::Gaza);
+    d.field("hitSound", &Figher::hitSound);
+    d.field("SwordSound", &Figher::SwordSound);
+    d.field("hasar", &Figher::hasar);
+    d.field("koruma", &Figher::koruma);
+    d.field("damage", &Figher::damage);
+    d.field("impactTime", &Figher::impactTime).atLeast(0);
+    d.field("impacted", &Figher::impacted);
+    d.field("range2", &Figher::range2).atLeast(0);
+    d.field("countDown", &Figher::countDown);
+    d.field("healBase", &Figher::healBase).atLeast(0);
+    d.field("heal", &Figher::heal);
+    d.field("CanZamani", &Figher::CanZamani);
+    d.field("saldiri", &Figher::saldiri);
+    d.field("saldiri2", &Figher::saldiri2);
+    d.field("saldiri3", &Figher::saldiri3);
+    d.field("saldiri4", &Figher::saldiri4);
+    d.field("timer1", &Figher::timer1);
+    d.field("timer2", &Figher::timer2);
+    d.field("timer3", &Figher::timer3);
+    d.field("Soundtimer", &Figher::Soundtimer);
+    d.field("ses", &Figher::ses);
+    d.field("dyer", &Figher::dyer);
+    d.field("Mounted2", &Figher::Mounted2);
+    d.field("Saldir2", &Figher::Saldir2);
+    d.field("Saldir3", &Figher::Saldir3);
+    d.field("Saldir4", &Figher::Saldir4);
+    d.field("theCM", &Figher::theCM);
+    d.field("theAM", &Figher::theAM);
+    d.field("arrow", &Figher::arrow);
+    d.method("saldir", &Figher::saldir);
+    d.method("saldir2", &Figher::saldir2);
+    d.method("saldir3", &Figher::saldir3);
+    d.method("saldir4", &Figher::saldir4);
+    d.method("zamnanci1", &Figher::zamnanci1);
+    d.method("zamnanci2", &Figher::zamnanci2);
+    d.method("zamnanci3", &Figher::zamnanci3);
+    d.method("SesZamanci", &Figher::SesZamanci);
+    d.method("Bow", &Figher::Bow);
+    d.method("HorseAttack", &Figher::HorseAttack);
+    d.method("hpfull", &Figher::hpfull);
+    d.method("ResumeMethod", &Figher::ResumeMethod);
+    d.method("Vurus", &Figher::Vurus);
+    d.method("VurusHorse", &Figher::VurusHorse);
+    d.method("getHit", &Figher::getHit);
+    d.method("sesver", &Figher::sesver);
+    d.method("AttackOff", &Figher::AttackOff);
+    d.method("combatEscpaeCountDown", &Figher::combatEscpaeCountDown);
+}
+
+namespace {
+
+Ref<Button> buttonNamed(World& world, std::string_view name) {
+    GameObject* object = world.find(name);
+    return object ? Ref<Button>(object->getComponent<Button>()) : Ref<Button>();
+}
+
+void trigger(const Ref<Button>& button, const char* name) {
+    if (button && button->animator) button->animator->setTrigger(name);
+}
+
+void setInteractable(const Ref<Button>& button, bool value) {
+    if (button) button->setInteractable(value);
+}
+
+// Turns about the vertical axis only: the target's x and z at one's own height.
+void face(Transform& self, Vec3 target) {
+    self.lookAt({target.x, self.position().y, target.z});
+}
+
+// Every key that reads 1 overwrites the value, so the last one listed wins.
+struct KeyValue {
+    const char* key;
+    int value;
+};
+
+void readTable(GuardedStore& guarded, std::initializer_list<KeyValue> table, int& out) {
+    for (const KeyValue& row : table)
+        if (guarded.getInt(row.key) == 1) out = row.value;
+}
+
+} // namespace
+
+void Figher::Awake() {
+    // A scene left during a swing would otherwise carry the flag into the next level.
+    ThirdPersonController::attack = false;
+}
+
+void Figher::Start() {
+    if (!Mounted2) {
+        Saldir2 = buttonNamed(world(), "Saldir2");
+        Saldir3 = buttonNamed(world(), "Saldir3");
+        Saldir4 = buttonNamed(world(), "Saldir4");
+    }
+    animation_ = getComponent<Animation>();
+    if (animation_) {
+        for (const AnimationClip* clip : {&attack1, &attack2, &attack3, &attack4})
+            if (AnimationState* state = animation_->state(clip->name)) state->speed = 1.15f;
+    }
+    Mounted = Mounted2;
+    GuardedStore& guarded = world().service<StoreService>().guarded();
+    readTable(guarded,
+              {{"Kilic1", 0},
+               {"Kilic2", 40},
+               {"Kilic3", 75},
+               {"Kilic4", 100},
+               {"Kilic5", 200},
+               {"Kilic6", 5},
+               {"Kilic7", 10},
+               {"Kilic8", 16},
+               {"Kilic9", 18}},
+              hasar);
+    readTable(guarded,
+              {{"Kalkan1", 0},
+               {"Kalkan2", 4},
+               {"Kalkan3", 6},
+               {"Kalkan4", 8},
+               {"Kalkan5", 10},
+               {"Kalkan6", 1},
+               {"Kalkan7", 2}},
+              koruma);
+    theCM = world().findObjectOfType<CanManager>();
+    theAM = world().findObjectOfType<ArrowManager>();
+    ses = true;
+    heal = static_cast<float>(healBase);
+    saldiri = saldiri2 = saldiri3 = saldiri4 = true;
+    dying = true;
+    // Tarvan and Kemrin hit harder with the sword; Selvar's bonus is on arrows.
+    if (guarded.getInt("Selvar") != 1) hasar += 50;
+}
+
+bool Figher::attackPlaying() const {
+    return animation_ && animation_->isPlaying(attack.name);
+}
+
+void Figher::playOnce(const std::string& clip) {
+    if (animation_) animation_->play(clip);
+}
+
+void Figher::LateUpdate() {
+    heal = std::max(heal, 0.0f);
+
+    if (!Mounted && attackPlaying()) {
+        setInteractable(Saldir2, false);
+        setInteractable(Saldir3, false);
+        setInteractable(Saldir4, false);
+        const AnimationState* state = animation_->state(attack.name);
+        if (state->time > 0.87 * state->length() && dying) {
+            setInteractable(Saldir2, true);
+            setInteractable(Saldir3, true);
+            setInteractable(Saldir4, true);
+        }
+    }
+
+    float delta = static_cast<float>(time().deltaTime);
+    for (float* timer : {&timer1, &timer2, &timer3, &Soundtimer})
+        if (*timer > 0) *timer -= delta;
+
+    if (CanZamani >= 0 && heal >= 1 && heal < static_cast<float>(healBase)) {
+        CanZamani += delta;
+        if (CanZamani >= 10 && dying) {
+            heal = std::min(heal + static_cast<float>(healBase / 40), static_cast<float>(healBase));
+            CanZamani = 0;
+        }
+    }
+
+    if (heal <= 0 && Mounted) {
+        heal = 0;
+        dying = false;
+        dieMethod();
+    }
+    if (heal <= 0) {
+        heal = 0;
+        dying = false;
+    }
+
+    struct SwordAttack {
+        bool& request;
+        bool ready;
+        const AnimationClip& clip;
+        const std::string& cry;
+        int damage;
+        const Ref<Button>* button;
+    };
+    for (SwordAttack a : {SwordAttack{saldiri, true, attack1, Gaza4, hasar + 50, nullptr},
+                          SwordAttack{saldiri2, timer1 > 4, attack2, Gaza1, hasar + 100, &Saldir2},
+                          SwordAttack{saldiri3, timer2 > 4, attack3, Gaza2, hasar + 100, &Saldir3},
+                          SwordAttack{saldiri4, timer3 > 4, attack4, Gaza3, hasar + 100, &Saldir4}}) {
+        if (!dying || ThirdPersonController::attack || a.request || impacted || !a.ready) continue;
+        Gaza = a.cry;
+        attack = a.clip;
+        damage = a.damage;
+        playOnce(attack.name);
+        ThirdPersonController::attack = true;
+        a.request = true;
+        DusmanaBak();
+        if (a.button) trigger(*a.button, "Pressed");
+    }
+
+    if (!Mounted && !attackPlaying()) {
+        ThirdPersonController::attack = false;
+        ses = true;
+        impacted = false;
+        saldiri = saldiri2 = saldiri3 = saldiri4 = true;
+        trigger(Saldir2, "Normal");
+        trigger(Saldir3, "Normal");
+        trigger(Saldir4, "Normal");
+    }
+
+    if (!Mounted && ses && attackPlaying()) {
+        invoke("sesver", 0.2);
+        ses = false;
+    }
+}
+
+void Figher::saldir() {
+    SesZamanci();
+    saldiri = false;
+}
+
+void Figher::saldir2() {
+    saldiri2 = false;
+}
+
+void Figher::saldir3() {
+    saldiri3 = false;
+}
+
+void Figher::saldir4() {
+    saldiri4 = false;
+}
+
+void Figher::zamnanci1() {
+    SesZamanci();
+    if (timer1 <= 0) timer1 = 5;
+}
+
+void Figher::zamnanci2() {
+    SesZamanci();
+    if (timer2 <= 0) timer2 = 5;
+}
+
+void Figher::zamnanci3() {
+    SesZamanci();
+    if (timer3 <= 0) timer3 = 5;
+}
+
+void Figher::SesZamanci() {
+    if (Soundtimer <= 0) Soundtimer = 4;
+}
+
+GameObject* Figher::FindClosestEnemy() const {
+    GameObject* closest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    Vec3 here = transform().position();
+    for (GameObject* enemy : world().findAllWithTag("Enemy")) {
+        float d = sqrDistance(enemy->transform().position(), here);
+        if (d < best) {
+            best = d;
+            closest = enemy;
+        }
+    }
+    return closest;
+}
+
+void Figher::DusmanaBak() {
+    GameObject* enemy = FindClosestEnemy();
+    if (enemy && distance(enemy->transform().position(), transform().position()) <= range2)
+        face(transform(), enemy->transform().position());
+}
+
+namespace {
+
+void playSound(const GameObject& hero, const std::string& clip) {
+    if (clip.empty()) return;
+    if (auto* source = hero.getComponent<AudioSource>()) source->PlayOneShot(clip);
+}
+
+} // namespace
+
+void Figher::restartCountDown() {
+    countDown = 12;
+    cancelInvoke("combatEscpaeCountDown");
+    invokeRepeating("combatEscpaeCountDown", 0, 1);
+}
+
+void Figher::Vurus() {
+    GameObject* enemy = FindClosestEnemy();
+    if (!enemy) return;
+    if (!attackPlaying() || impacted) return;
+    const AnimationState* state = animation_->state(attack.name);
+    double t = state->time;
+    if (!(impactTime < t && t < 0.5 * state->length())) return;
+    // The nearest enemy takes the blow, whichever enemy's collider touched the blade.
+    Mob* mob = enemy->getComponent<Mob>();
+    if (!mob) return;
+    mob->getHit(damage);
+    playSound(gameObject(), SwordSound);
+    if (Soundtimer > 3) playSound(gameObject(), Gaza);
+    restartCountDown();
+    impacted = true;
+}
+
+void Figher::combatEscpaeCountDown() {
+    countDown -= 1;
+    if (countDown == 0) cancelInvoke("combatEscpaeCountDown");
+}
+
+void Figher::shootArrow() {
+    if (theAM) theAM->ReduceArrow(1);
+    if (!arrow) return;
+    Transform& bow = arrow->transform();
+    GameObject& copy = world().instantiate(*arrow, bow.position(), bow.rotation());
+    copy.setActive(true);
+    if (auto* body = copy.getComponent<Rigidbody>()) body->velocity = bow.forward().normalized() * 23.5f;
+    world().destroy(copy, 3);
+}
+
+void Figher::Bow() {
+    if (Soundtimer <= 0) Soundtimer = 3.2f;
+    int arrows = theAM ? static_cast<int>(theAM->currentOk) : 0;
+    GameObject* enemy = FindClosestEnemy();
+    if (enemy) {
+        Vec3 target = enemy->transform().position();
+        if (distance(target, transform().position()) >= 30 && !ThirdPersonController::attack && !impacted &&
+            dying) {
+            attack = attackArrow;
+            Gaza = Gaza3;
+            playOnce(attackArrow.name);
+            ThirdPersonController::attack = true;
+            if (arrows >= 1 && dying) shootArrow();
+        }
+        if (distance(target, transform().position()) < 30 && !ThirdPersonController::attack && !impacted &&
+            dying) {
+            attack = attackArrow;
+            Gaza = Gaza3;
+            playOnce(attackArrow.name);
+            face(transform(), target);
+            ThirdPersonController::attack = true;
+            if (Soundtimer > 3) playSound(gameObject(), Gaza);
+            if (arrows >= 1 && dying) shootArrow();
+            restartCountDown();
+            impacted = true;
+        }
+        return;
+    }
+    if (!ThirdPersonController::attack && !impacted && dying) {
+        attack = attackArrow;
+        Gaza = Gaza3;
+        playOnce(attackArrow.name);
+        ThirdPersonController::attack = true;
+        if (arrows >= 1) shootArrow();
+    }
+}
+
+void Figher::HorseAttack() {
+    if (Soundtimer <= 0) Soundtimer = 3.2f;
+    Mounted = true;
+    ThirdPersonController::attack = true;
+    restartCountDown();
+    impacted = true;
+    invoke("AttackOff", 2);
+}
+
+void Figher::VurusHorse() {
+    GameObject* enemy = FindClosestEnemy();
+    Mob* mob = enemy ? enemy->getComponent<Mob>() : nullptr;
+    if (!mob) return;
+    if (!impacted) mob->KanAksin();
+    // No hit window from horseback: every contact while the flag is up strikes again.
+    mob->getHit(damage);
+    if (Soundtimer > 3) playSound(gameObject(), Gaza);
+    restartCountDown();
+    impacted = true;
+    invoke("AttackOff", 2);
+}
+
+void Figher::getHit(int attack) {
+    heal -= static_cast<float>(attack - koruma);
+}
+
+void Figher::hpfull() {
+    if (theCM && theCM->currentCan > 0 && heal != static_cast<float>(healBase) && dying) {
+        heal = static_cast<float>(healBase);
+        theCM->ReduceCan(1);
+    }
+}
+
+void Figher::ResumeMethod() {
+    world().setTimeScale(1);
+}
+
+void Figher::dieMethod() {
+    if (!dying && !dyer) {
+        dying = true;
+        dyer = true;
+    }
+}
+
+void Figher::sesver() {
+    playSound(gameObject(), hitSound);
+}
+
+void Figher::AttackOff() {
+    ThirdPersonController::attack = false;
+}
+
+STEPPE_COMPONENT(Figher)
+
+} // namespace steppe
