@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 
+#include "platform/combatkit/FollowCamera.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
@@ -101,10 +102,22 @@ Mat4 trs(Vec3 t, Quat q, Vec3 s) {
     return r;
 }
 
+// Where the scene is seen from: a camera, or a follow camera's object that carries none.
+struct View {
+    Vec3 eye;
+    Quat rotation;
+    float fieldOfView = 60, nearPlane = 0.3f, farPlane = 1000;
+};
+
+View viewOf(const Camera& camera) {
+    return {camera.transform().position(), camera.transform().rotation(), camera.fieldOfView,
+            camera.nearClipPlane, camera.farClipPlane};
+}
+
 // Scene space has z forward; the eye space of OpenGL looks down -z, so the view flips z.
-Mat4 viewProjection(const Camera& camera, float aspect) {
-    Quat inverse = camera.transform().rotation().inverse();
-    Vec3 eye = camera.transform().position();
+Mat4 viewProjection(const View& camera, float aspect) {
+    Quat inverse = camera.rotation.inverse();
+    Vec3 eye = camera.eye;
     Mat4 view;
     Vec3 axes[3] = {inverse * Vec3{1, 0, 0}, inverse * Vec3{0, 1, 0}, inverse * Vec3{0, 0, 1}};
     for (int c = 0; c < 3; ++c) {
@@ -116,7 +129,7 @@ Mat4 viewProjection(const Camera& camera, float aspect) {
     view.at(0, 3) = moved.x;
     view.at(1, 3) = moved.y;
     view.at(2, 3) = -moved.z;
-    float n = camera.nearClipPlane, f = std::max(camera.farClipPlane, n + 0.01f);
+    float n = camera.nearPlane, f = std::max(camera.farPlane, n + 0.01f);
     float k = 1.0f / std::tan(camera.fieldOfView * 0.5f * kDegToRad);
     Mat4 projection;
     projection.m = {k / aspect,          0, 0, 0, 0, k, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0,
@@ -493,11 +506,11 @@ struct Renderer::Impl {
         glUniform1i(uLit, 1);
     }
 
-    void drawCamera(Camera& camera, float aspect) {
+    void drawView(const View& view, float aspect) {
         program->use();
-        Mat4 vp = viewProjection(camera, aspect);
+        Mat4 vp = viewProjection(view, aspect);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
-        Vec3 eye = camera.transform().position();
+        Vec3 eye = view.eye;
         glUniform3f(uEye, eye.x, eye.y, eye.z);
         Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
         glUniform3f(uSun, sun.x, sun.y, sun.z);
@@ -527,16 +540,31 @@ struct Renderer::Impl {
             glClearColor(fog.color.x, fog.color.y, fog.color.z, 1);
         else
             glClearColor(0.58f, 0.74f, 0.9f, 1);
+        // The combat kit's follow camera is the player's view when there is one; the main camera then
+        // stands aside, while other cameras (overlays, a minimap) still draw.
         std::vector<Camera*> cameras = Camera::allCameras(world);
-        if (cameras.empty()) glClearColor(0.08f, 0.08f, 0.1f, 1);
+        const FollowCamera* follow = world.findObjectOfType<FollowCamera>();
+        if (follow && !follow->isActiveAndEnabled()) follow = nullptr;
+        const Camera* followOwn = follow ? follow->getComponent<Camera>() : nullptr;
+        if (follow)
+            std::erase_if(cameras, [&](Camera* c) {
+                return c != followOwn && c->gameObject().compareTag("MainCamera");
+            });
+        if (cameras.empty() && !follow) glClearColor(0.08f, 0.08f, 0.1f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         float aspect = float(width) / float(std::max(height, 1));
+        if (follow && !followOwn) {
+            View view;
+            view.eye = follow->transform().position();
+            view.rotation = follow->transform().rotation();
+            drawView(view, aspect);
+        }
         for (Camera* camera : cameras) {
             // Each camera sees the scene over what the ones before it drew, as a layered view does.
             glClear(GL_DEPTH_BUFFER_BIT);
-            camera->render([&](Camera& c) { drawCamera(c, aspect); });
+            camera->render([&](Camera& c) { drawView(viewOf(c), aspect); });
         }
         glDisable(GL_DEPTH_TEST);
         if (scaled) {

@@ -9,8 +9,9 @@ namespace steppe {
 class World;
 class TextShaper;
 
-// Draws the world in frame step 9 into the current OpenGL 3.3 context: every camera in depth order (its
-// before- and after-draw hooks around it) with lit shapes and character figures, the scene fog, trails
+// Draws the world in frame step 9 into the current OpenGL 3.3 context: the combat kit's follow camera in
+// place of the main camera when there is one, every camera in depth order (its before- and after-draw
+// hooks around it) with lit shapes and character figures, the scene fog, trails
 // and particles, at the quality's resolution scale; then the canvases at full resolution on top.
 // Until `attach` is called (the headless runner never does) drawing does nothing.
 class Renderer : public WorldService {
