@@ -13,13 +13,22 @@
 
 namespace steppe {
 
+namespace {
+
+// With no base the first redraw would already count the bar as full and end the level.
+void checkCanBari(const CanBari& bar, ValidationReport& report) {
+    if (bar.experienceBase <= 0) report.refuse("experienceBase must be above 0");
+}
+
+} // namespace
+
 void CanBari::describe(Describe<CanBari>& d) {
-    d.field("canbar", &CanBari::canbar);
-    d.field("exbar", &CanBari::exbar);
+    d.field("canbar", &CanBari::canbar).required();
+    d.field("exbar", &CanBari::exbar).required();
     d.field("experienceBase", &CanBari::experienceBase);
     d.field("Player", &CanBari::Player);
-    d.field("OverMenu", &CanBari::OverMenu);
-    d.field("LevelMenu", &CanBari::LevelMenu);
+    d.field("OverMenu", &CanBari::OverMenu).required();
+    d.field("LevelMenu", &CanBari::LevelMenu).required();
     d.field("EnemyHealth", &CanBari::EnemyHealth);
     d.field("theMM", &CanBari::theMM);
     d.field("died", &CanBari::died);
@@ -47,6 +56,7 @@ void CanBari::describe(Describe<CanBari>& d) {
     d.method("Saldiri2Bitti", &CanBari::Saldiri2Bitti);
     d.method("Saldiri3Bitti", &CanBari::Saldiri3Bitti);
     d.method("Saldiri4Bitti", &CanBari::Saldiri4Bitti);
+    d.check(&checkCanBari);
 }
 
 namespace {

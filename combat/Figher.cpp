@@ -16,13 +16,26 @@
 
 namespace steppe {
 
+namespace {
+
+// A window that opens at or after half the clip can never let a strike land.
+void checkFigher(const Figher& f, ValidationReport& report) {
+    for (const AnimationClip* clip : {&f.attack1, &f.attack2, &f.attack3, &f.attack4})
+        if (!clip->empty() && f.impactTime >= 0.5 * clip->length)
+            report.refuse("impactTime " + std::to_string(f.impactTime) + " is not below half of \"" +
+                          clip->name + "\": no strike could land");
+}
+
+} // namespace
+
 void Figher::describe(Describe<Figher>& d) {
-    d.field("attack1", &Figher::attack1);
-    d.field("attack2", &Figher::attack2);
-    d.field("attack3", &Figher::attack3);
-    d.field("attack4", &Figher::attack4);
-    d.field("attackArrow", &Figher::attackArrow);
-    d.field("attack", &Figher::attack);
+    d.field("attack1", &Figher::attack1).required();
+    d.field("attack2", &Figher::attack2).required();
+    d.field("attack3", &Figher::attack3).required();
+    d.field("attack4", &Figher::attack4).required();
+    d.field("attackArrow", &Figher::attackArrow).required();
+    // The frame step asks whether it plays, so it must hold a clip from the start.
+    d.field("attack", &Figher::attack).required();
     d.field("Gaza1", &Figher::Gaza1);
     d.field("Gaza2", &Figher::Gaza2);
     d.field("Gaza3", &Figher::Gaza3);
@@ -56,7 +69,7 @@ void Figher::describe(Describe<Figher>& d) {
     d.field("Saldir4", &Figher::Saldir4);
     d.field("theCM", &Figher::theCM);
     d.field("theAM", &Figher::theAM);
-    d.field("arrow", &Figher::arrow);
+    d.field("arrow", &Figher::arrow).required();
     d.method("saldir", &Figher::saldir);
     d.method("saldir2", &Figher::saldir2);
     d.method("saldir3", &Figher::saldir3);
@@ -75,6 +88,7 @@ void Figher::describe(Describe<Figher>& d) {
     d.method("sesver", &Figher::sesver);
     d.method("AttackOff", &Figher::AttackOff);
     d.method("combatEscpaeCountDown", &Figher::combatEscpaeCountDown);
+    d.check(&checkFigher);
 }
 
 namespace {

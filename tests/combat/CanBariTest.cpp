@@ -192,5 +192,16 @@ TEST(CanBari, LevelCompleteUnlocksTheNextLevelInThePlainStore) {
     }
 }
 
+TEST(CanBari, SceneIsRefusedWithoutAnExperienceBase) {
+    for (auto [base, refused] : std::vector<std::pair<double, bool>>{{0.5, false}, {0, true}, {-3, true}}) {
+        CombatWorld w;
+        if (refused) {
+            EXPECT_THROW(w.load(level({{"experienceBase", base}})), SceneError) << base;
+        } else {
+            EXPECT_NO_THROW(w.load(level({{"experienceBase", base}}))) << base;
+        }
+    }
+}
+
 } // namespace
 } // namespace steppe::test

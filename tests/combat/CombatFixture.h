@@ -5,6 +5,7 @@
 #include "combat/ThirdPersonController.h"
 #include "equipment/Silah.h"
 #include "flow/Mission.h"
+#include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 

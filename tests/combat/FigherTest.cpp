@@ -424,5 +424,19 @@ TEST(Figher, APotionRefillsTheFightersOwnHealth) {
     }
 }
 
+TEST(Figher, SceneIsRefusedWhenTheHitWindowCouldNeverOpen) {
+    for (auto [impactTime, refused] :
+         std::vector<std::pair<double, bool>>{{0.49, false}, {0.5, true}, {0.7, true}}) {
+        CombatWorld w;
+        Json h = hero({{"impactTime", impactTime}});
+        h["components"][2]["attack3"] = clip("A3", 1.0);
+        if (refused) {
+            EXPECT_THROW(w.load(scene({h})), SceneError) << impactTime;
+        } else {
+            EXPECT_NO_THROW(w.load(scene({h}))) << impactTime;
+        }
+    }
+}
+
 } // namespace
 } // namespace steppe::test
