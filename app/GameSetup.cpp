@@ -3,6 +3,8 @@
 #include "app/DeviceSetup.h"
 #include "app/InputScript.h"
 #include "app/UiScriptSteps.h"
+#include "platform/engine/SceneBuilder.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -10,8 +12,42 @@
 #include "platform/ui/UiSystem.h"
 
 #include <cstdlib>
+#include <iostream>
 
 namespace steppe {
+
+std::optional<std::string> GameSetup::checkOptions(const HeadlessOptions& options) {
+    if (!(options.fps > 0 && options.fps <= 10000)) return "--fps must be above 0 and at most 10000";
+    return std::nullopt;
+}
+
+WorldOptions GameSetup::worldOptions(const HeadlessOptions& options, bool deterministicLoads) {
+    WorldOptions worldOptions;
+    worldOptions.contentDir = options.contentDir;
+    worldOptions.sceneDirs = options.sceneDirs;
+    worldOptions.dataDir = options.dataDir;
+    worldOptions.seed = options.seed;
+    worldOptions.deterministicLoads = deterministicLoads;
+    return worldOptions;
+}
+
+bool GameSetup::openTrace(World& world, const HeadlessOptions& options) {
+    if (options.trace.empty() || world.trace().open(options.trace)) return true;
+    std::cerr << "error: cannot write the trace " << options.trace << '\n';
+    return false;
+}
+
+bool GameSetup::startScene(World& world, const HeadlessOptions& options) {
+    try {
+        world.scenes().loadNow(options.scene);
+        return true;
+    } catch (const SceneError& e) {
+        std::cerr << "error: " << e.what() << '\n';
+        world.log().error(e.what());
+        world.trace().flush();
+        return false;
+    }
+}
 
 std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOptions& options) {
     // Opened before the first scene, so a damaged store is reported and set aside at start.

@@ -1,17 +1,23 @@
 #pragma once
 
 #include "app/HeadlessOptions.h"
+#include "platform/engine/World.h"
 
 #include <optional>
 #include <string>
 
 namespace steppe {
 
-class World;
-
 // Connects the platform's layers to a new world: stores, device, input script handlers.
 class GameSetup {
 public:
+    // The checks both front ends make of the command line; an error message when one fails.
+    static std::optional<std::string> checkOptions(const HeadlessOptions& options);
+    static WorldOptions worldOptions(const HeadlessOptions& options, bool deterministicLoads);
+    // Opens the trace named on the command line; false (and a message on stderr) when it cannot.
+    static bool openTrace(World& world, const HeadlessOptions& options);
+    // Loads the first scene; false (and a message on stderr and in the log) when it is refused.
+    static bool startScene(World& world, const HeadlessOptions& options);
     // An error message when a layer cannot start (the run then ends with exit code 2).
     static std::optional<std::string> prepare(World& world, const HeadlessOptions& options);
     // Last writes before the process ends.

@@ -11,21 +11,12 @@
 namespace steppe {
 
 int HeadlessRunner::run(const HeadlessOptions& options) {
-    if (!(options.fps > 0 && options.fps <= 10000)) {
-        std::cerr << "error: --fps must be above 0 and at most 10000\n";
+    if (auto error = GameSetup::checkOptions(options)) {
+        std::cerr << "error: " << *error << '\n';
         return 2;
     }
-    WorldOptions worldOptions;
-    worldOptions.contentDir = options.contentDir;
-    worldOptions.sceneDirs = options.sceneDirs;
-    worldOptions.dataDir = options.dataDir;
-    worldOptions.seed = options.seed;
-    worldOptions.deterministicLoads = true;
-    World world(worldOptions);
-    if (!options.trace.empty() && !world.trace().open(options.trace)) {
-        std::cerr << "error: cannot write the trace " << options.trace << '\n';
-        return 2;
-    }
+    World world(GameSetup::worldOptions(options, true));
+    if (!GameSetup::openTrace(world, options)) return 2;
 
     InputScript script;
     if (!options.input.empty()) {
@@ -53,14 +44,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         });
     }
 
-    try {
-        world.scenes().loadNow(options.scene);
-    } catch (const SceneError& e) {
-        std::cerr << "error: " << e.what() << '\n';
-        world.log().error(e.what());
-        world.trace().flush();
-        return 2;
-    }
+    if (!GameSetup::startScene(world, options)) return 2;
 
     const double dt = 1.0 / options.fps;
     // Without a limit a run stops after ten minutes of play, so a scripted run never hangs a test.

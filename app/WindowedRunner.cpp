@@ -16,18 +16,13 @@
 namespace steppe {
 
 int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& windowOptions) {
-    if (!(options.fps > 0 && options.fps <= 10000)) {
-        std::cerr << "error: --fps must be above 0 and at most 10000\n";
+    if (auto error = GameSetup::checkOptions(options)) {
+        std::cerr << "error: " << *error << '\n';
         return 2;
     }
     const bool screenshot = !windowOptions.screenshot.empty();
-    WorldOptions worldOptions;
-    worldOptions.contentDir = options.contentDir;
-    worldOptions.sceneDirs = options.sceneDirs;
-    worldOptions.dataDir = options.dataDir;
-    worldOptions.seed = options.seed;
     // A screenshot is of a reproducible frame; play loads in the background.
-    worldOptions.deterministicLoads = screenshot;
+    const WorldOptions worldOptions = GameSetup::worldOptions(options, screenshot);
 
     std::optional<Window> window;
     try {
@@ -42,10 +37,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     }
 
     World world(worldOptions);
-    if (!options.trace.empty() && !world.trace().open(options.trace)) {
-        std::cerr << "error: cannot write the trace " << options.trace << '\n';
-        return 2;
-    }
+    if (!GameSetup::openTrace(world, options)) return 2;
     Renderer& renderer = world.service<Renderer>();
     try {
         renderer.attach(window->width(), window->height());
@@ -58,14 +50,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         std::cerr << "error: " << *error << '\n';
         return 2;
     }
-    try {
-        world.scenes().loadNow(options.scene);
-    } catch (const SceneError& e) {
-        std::cerr << "error: " << e.what() << '\n';
-        world.log().error(e.what());
-        world.trace().flush();
-        return 2;
-    }
+    if (!GameSetup::startScene(world, options)) return 2;
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));
     const double fixedDt = 1.0 / options.fps;
