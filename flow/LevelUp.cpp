@@ -1,0 +1,73 @@
+#include "flow/LevelUp.h"
+
+#include "combat/CanBari.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/storage/StoreService.h"
+
+namespace steppe {
+
+namespace {
+void checkGoal(const LevelUp& watcher, ValidationReport& report) {
+    if (watcher.GerekliExperience <= 0)
+        report.warn("GerekliExperience of 0 or less wins the level at its start");
+}
+} // namespace
+
+void LevelUp::describe(Describe<LevelUp>& d) {
+    d.field("dying", &LevelUp::dying);
+    d.field("die", &LevelUp::die);
+    d.field("LevelMenu", &LevelUp::LevelMenu).required();
+    d.field("GerekliExperience", &LevelUp::GerekliExperience);
+    d.check(&checkGoal);
+    d.field("theMM", &LevelUp::theMM);
+    d.method("LevelAtla", &LevelUp::LevelAtla);
+    d.method("ResumeMethod", &LevelUp::ResumeMethod);
+    d.method("dieMethod", &LevelUp::dieMethod);
+}
+
+void LevelUp::Start() {
+    dying = true;
+    die = true;
+    theMM = world().findObjectOfType<MoneyManager>();
+}
+
+void LevelUp::LateUpdate() {
+    // At or above: two kills in one cycle may jump over the goal.
+    if (CanBari::experience < GerekliExperience) return;
+    dying = false;
+    // This watcher wins the level, so the action bar's own path must not pay a second time.
+    if (auto* bar = world().findObjectOfType<CanBari>()) bar->UseLevelSystem = false;
+    world().log().info("LevelUp");
+    // Every frame of a met goal asks again and only the first call completes, so one pending call is enough.
+    if (!isInvoking("dieMethod")) invoke("dieMethod", 2);
+}
+
+void LevelUp::dieMethod() {
+    if (dying || !die) return;
+    dying = true;
+    die = false;
+    world().setTimeScale(0);
+    LevelAtla();
+    if (LevelMenu) LevelMenu->setActive(true);
+    if (theMM) theMM->AddMoney(1);
+}
+
+void LevelUp::ResumeMethod() {
+    if (LevelMenu) LevelMenu->setActive(true);
+    world().setTimeScale(1);
+}
+
+void LevelUp::LevelAtla() {
+    const std::string& scene = world().scenes().activeSceneName();
+    for (int n = 1; n <= 60; ++n) {
+        if (scene != "Level" + std::to_string(n)) continue;
+        world().service<StoreService>().guarded().setInt("Level" + std::to_string(n + 1), 1);
+        world().service<Analytics>().record(scene + "Completed");
+    }
+}
+
+STEPPE_COMPONENT(LevelUp)
+
+} // namespace steppe
