@@ -28,7 +28,7 @@ struct Voice {
 struct SoundMixer::Impl {
     World& world;
     SDL_AudioDeviceID device = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec deviceFormat{};
     std::map<std::string, std::shared_ptr<const std::vector<float>>, std::less<>> clips;
     std::vector<Voice> voices; // shared with the audio thread under the device lock
 
@@ -63,8 +63,8 @@ struct SoundMixer::Impl {
         Uint32 length = 0;
         if (AudioClips::validName(name) && SDL_LoadWAV(path.string().c_str(), &fileSpec, &data, &length)) {
             SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq, spec.format,
-                                  spec.channels, spec.freq) >= 0) {
+            if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq,
+                                  deviceFormat.format, deviceFormat.channels, deviceFormat.freq) >= 0) {
                 std::vector<Uint8> buffer(static_cast<size_t>(length) *
                                           static_cast<size_t>(std::max(cvt.len_mult, 1)));
                 std::copy_n(data, length, buffer.begin());
@@ -134,7 +134,7 @@ SoundMixer::SoundMixer(World& world) : impl_(std::make_shared<Impl>(world)) {
         want.samples = 1024;
         want.callback = &Impl::callback;
         want.userdata = impl_.get();
-        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->spec, 0);
+        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->deviceFormat, 0);
         if (impl_->device) SDL_PauseAudioDevice(impl_->device, 0);
     }
     if (!impl_->device) world.log().info(std::string("no audio device; playing silent: ") + SDL_GetError());
