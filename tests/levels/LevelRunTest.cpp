@@ -96,9 +96,10 @@ public:
     Played play(const std::string& scene, const std::string& script, const std::string& until,
                 double seconds) {
         std::filesystem::path trace = dir_.path / ("trace" + std::to_string(runs_++) + ".jsonl");
-        std::string args = "--headless --scene " + scene + " --input " + kSource + "/" + script +
-                           " --until " + until + " --seconds " + std::to_string(seconds) + " --data-dir " +
-                           (dir_.path / "data").string() + " --trace " + trace.string() + extra_;
+        std::string args = "--headless --scene " + scene + " --until " + until + " --seconds " +
+                           std::to_string(seconds) + " --data-dir " + (dir_.path / "data").string() +
+                           " --trace " + trace.string() + extra_;
+        if (!script.empty()) args += " --input " + kSource + "/" + script;
         Played p;
         RunResult result = runSteppe(args);
         p.exitCode = result.exitCode;
@@ -170,6 +171,7 @@ TEST(Level1, AHeroWhoNeverStrikesFallsAndTheGameOverMenuOpensTwoSecondsLater) {
     ASSERT_GE(stop, 0);
     EXPECT_NEAR(p.timeOf(menu) - p.timeOf(fall), 2, 1.0 / 60 + 1e-9);
     EXPECT_EQ(p.frameOf(stop), p.frameOf(menu));
+    EXPECT_EQ(p.frameOf(static_cast<int>(p.lines.size()) - 1), p.frameOf(menu)) << "the run ends there";
     EXPECT_LT(p.timeOf(fall), 60) << "the soldiers take no longer than a minute";
     EXPECT_EQ(p.find(anyStoreWrite("Level2")), -1);
     EXPECT_EQ(p.find(anyAnalytics()), -1);
@@ -190,12 +192,12 @@ TEST(Level1, TwoRunsOfTheWinScriptWriteTheSameTrace) {
 struct SceneCase {
     const char* what;
     const char* file;
-    const char* script;
+    const char* script; // empty: the hero does nothing
     const char* fallen; // an object that must be gone before the completion, or null
 };
 
 const SceneCase kSceneCases[] = {
-    {"the exit volume reaches the hero", "ExitTest.json", "content/scripts/level1-lose.json", nullptr},
+    {"the exit volume reaches the hero", "ExitTest.json", "", nullptr},
     {"the boss is cut down", "BossTest.json", "tests/levels/scripts/boss-win.json", "Komutan"},
 };
 
