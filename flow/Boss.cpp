@@ -1,10 +1,8 @@
 #include "flow/Boss.h"
 
 #include "combat/CanBari.h"
-#include "platform/analytics/Analytics.h"
-#include "platform/engine/SceneManager.h"
+#include "flow/LevelUnlock.h"
 #include "platform/engine/World.h"
-#include "platform/storage/StoreService.h"
 
 namespace steppe {
 
@@ -53,12 +51,7 @@ void Boss::ResumeMethod() {
 }
 
 void Boss::LevelAtla() {
-    const std::string& scene = world().scenes().activeSceneName();
-    for (int n = 1; n <= 60; ++n) {
-        if (scene != "Level" + std::to_string(n)) continue;
-        world().service<StoreService>().guarded().setInt("Level" + std::to_string(n + 1), 1);
-        world().service<Analytics>().record(scene + "Completed");
-    }
+    LevelUnlock::unlockNext(world());
 }
 
 STEPPE_COMPONENT(Boss)

@@ -1,4 +1,4 @@
-#include "tests/core/RunSteppe.h"
+#include "tests/support/RunSteppe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "tests/support/RunSteppe.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,16 +21,14 @@ PhoneRun runPhone(const std::string& deviceOptions) {
     auto dir = std::filesystem::temp_directory_path() / "steppe-device-run";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = std::string(STEPPE_FIXTURE_BINARY) + " --headless --scenes " + kFixtures +
-                          "/scenes --scene DeviceCheck --seconds 1 --data-dir " + (dir / "data").string() +
-                          " --input " + kFixtures + "/scripts/device-network.json --trace " +
-                          (dir / "trace.jsonl").string() + " " + deviceOptions + " 2>&1";
     PhoneRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    run.exitCode = WEXITSTATUS(pclose(pipe));
+    steppe::RunResult result = steppe::runBinary(
+        STEPPE_FIXTURE_BINARY,
+        "--headless --scenes " + kFixtures + "/scenes --scene DeviceCheck --seconds 1 --data-dir " +
+            (dir / "data").string() + " --input " + kFixtures + "/scripts/device-network.json --trace " +
+            (dir / "trace.jsonl").string() + " " + deviceOptions);
+    run.output = result.output;
+    run.exitCode = result.exitCode;
     std::ifstream trace(dir / "trace.jsonl");
     for (std::string line; std::getline(trace, line);) {
         auto j = nlohmann::json::parse(line);

@@ -1,6 +1,5 @@
 #include "tests/platform/engine/EngineFixture.h"
-
-#include <sys/wait.h>
+#include "tests/support/RunSteppe.h"
 
 #include <fstream>
 #include <sstream>
@@ -11,20 +10,8 @@ namespace {
 
 const std::string kFixtures = STEPPE_SOURCE_DIR "/tests/fixtures";
 
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
-
 RunResult runSteppe(const std::string& arguments) {
-    std::string command = std::string(STEPPE_FIXTURE_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return runBinary(STEPPE_FIXTURE_BINARY, arguments);
 }
 
 std::string readFile(const std::filesystem::path& file) {

@@ -1,7 +1,7 @@
+#include "tests/support/RunSteppe.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,18 +15,11 @@ TEST(UiEndToEnd, AScriptedClickRunsTheButtonsActionsOnce) {
     auto dir = std::filesystem::temp_directory_path() / "steppe-ui-click";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string command = std::string(STEPPE_BINARY) + " --headless --scenes " + kFixtures +
-                          "/scenes --scene UiClick" + " --seconds 2 --data-dir " + (dir / "data").string() +
-                          " --input " + kFixtures + "/scripts/ui-click.json --trace " +
-                          (dir / "trace.jsonl").string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    if (output.find("this build has no click input") != std::string::npos)
-        GTEST_SKIP() << "the game does not register the widget script steps yet";
+    steppe::RunResult run = steppe::runSteppe(
+        "--headless --scenes " + kFixtures + "/scenes --scene UiClick --seconds 2 --data-dir " +
+        (dir / "data").string() + " --input " + kFixtures + "/scripts/ui-click.json --trace " +
+        (dir / "trace.jsonl").string());
+    const std::string& output = run.output;
 
     std::vector<nlohmann::json> lines;
     std::ifstream trace(dir / "trace.jsonl");
@@ -42,7 +35,7 @@ TEST(UiEndToEnd, AScriptedClickRunsTheButtonsActionsOnce) {
     EXPECT_EQ(lines[1]["value"], false);
     EXPECT_EQ(lines[0]["frame"], lines[1]["frame"]);
     EXPECT_EQ(lines[0]["frame"], 30); // the first frame whose time reaches 0.5 s at 60 frames a second
-    EXPECT_EQ(WEXITSTATUS(status), 3) << output;
+    EXPECT_EQ(run.exitCode, 3) << output;
     EXPECT_NE(output.find("CloseButton"), std::string::npos) << output;
     std::filesystem::remove_all(dir);
 }

@@ -15,9 +15,9 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the game's binary with the arguments; its exit code and everything it printed.
-inline RunResult runSteppe(const std::string& arguments) {
-    std::string command = std::string(STEPPE_BINARY) + " " + arguments + " 2>&1";
+// Runs a build of the game with the arguments; its exit code and everything it printed.
+inline RunResult runBinary(const std::string& binary, const std::string& arguments) {
+    std::string command = binary + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -25,6 +25,10 @@ inline RunResult runSteppe(const std::string& arguments) {
         output.append(buffer, n);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+inline RunResult runSteppe(const std::string& arguments) {
+    return runBinary(STEPPE_BINARY, arguments);
 }
 
 struct TempDir {
