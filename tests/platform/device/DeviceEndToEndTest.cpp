@@ -18,9 +18,8 @@ struct PhoneRun {
 };
 
 PhoneRun runPhone(const std::string& deviceOptions) {
-    auto dir = std::filesystem::temp_directory_path() / "steppe-device-run";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    steppe::TempDir temp;
+    const std::filesystem::path& dir = temp.path;
     PhoneRun run;
     steppe::RunResult result = steppe::runBinary(
         STEPPE_FIXTURE_BINARY,
@@ -34,7 +33,6 @@ PhoneRun runPhone(const std::string& deviceOptions) {
         auto j = nlohmann::json::parse(line);
         if (j["kind"] == "probe") run.probes.emplace_back(j["path"], j["value"]);
     }
-    std::filesystem::remove_all(dir);
     return run;
 }
 

@@ -23,19 +23,12 @@ std::string readFile(const std::filesystem::path& file) {
 
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("steppe-headless-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string headless(const std::string& rest) {
         return "--headless --scenes " + kFixtures + "/scenes --data-dir " + (dir / "data").string() + " " +
                rest;
     }
-    std::filesystem::path dir;
+    TempDir temp;
+    const std::filesystem::path& dir = temp.path;
 };
 
 } // namespace

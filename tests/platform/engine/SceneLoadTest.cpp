@@ -1,6 +1,7 @@
 #include "tests/platform/engine/EngineFixture.h"
 
 #include "platform/engine/SceneBuilder.h"
+#include "tests/support/RunSteppe.h"
 
 #include <fstream>
 
@@ -159,7 +160,8 @@ TEST_F(EngineTest, TypesCheckTheirOwnRulesAtLoad) {
 }
 
 TEST_F(EngineTest, MalformedJsonNamesTheLine) {
-    auto file = std::filesystem::temp_directory_path() / "steppe-malformed.json";
+    TempDir temp;
+    auto file = temp.path / "malformed.json";
     std::ofstream(file) << "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n";
     try {
         readJsonFile(file);
@@ -167,7 +169,6 @@ TEST_F(EngineTest, MalformedJsonNamesTheLine) {
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(file);
 }
 
 TEST_F(EngineTest, DeeplyNestedObjectsAreRefusedNotOverflowed) {

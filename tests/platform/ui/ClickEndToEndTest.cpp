@@ -12,9 +12,8 @@ const std::string kFixtures = STEPPE_SOURCE_DIR "/tests/fixtures";
 
 // The button closes its own panel; the second click finds it gone and must end the run as a missed step.
 TEST(UiEndToEnd, AScriptedClickRunsTheButtonsActionsOnce) {
-    auto dir = std::filesystem::temp_directory_path() / "steppe-ui-click";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    steppe::TempDir temp;
+    const std::filesystem::path& dir = temp.path;
     steppe::RunResult run = steppe::runSteppe(
         "--headless --scenes " + kFixtures + "/scenes --scene UiClick --seconds 2 --data-dir " +
         (dir / "data").string() + " --input " + kFixtures + "/scripts/ui-click.json --trace " +
@@ -37,7 +36,6 @@ TEST(UiEndToEnd, AScriptedClickRunsTheButtonsActionsOnce) {
     EXPECT_EQ(lines[0]["frame"], 30); // the first frame whose time reaches 0.5 s at 60 frames a second
     EXPECT_EQ(run.exitCode, 3) << output;
     EXPECT_NE(output.find("CloseButton"), std::string::npos) << output;
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
