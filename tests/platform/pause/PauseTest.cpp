@@ -49,6 +49,8 @@ protected:
         std::filesystem::remove_all(dir_, error);
     }
     void load(Json objects) {
+        std::error_code error;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
         std::string pattern = (std::filesystem::temp_directory_path() / "steppe-pause-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         std::ofstream(dir_ / "Level.json") << Json{{"objects", std::move(objects)}}.dump();
