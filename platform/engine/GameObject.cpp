@@ -1,5 +1,7 @@
 #include "platform/engine/GameObject.h"
 
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 
@@ -36,6 +38,23 @@ Component* GameObject::getComponent(const TypeInfo& type) const {
     for (auto& c : components_)
         if (type.isInstance(*c)) return c.get();
     return nullptr;
+}
+
+void GameObject::sendMessage(std::string_view method, const Value& argument) {
+    // A snapshot: a receiver may add or destroy components of this object.
+    std::vector<Ref<Component>> receivers;
+    for (auto& c : components_)
+        receivers.push_back(Ref<Component>(c.get()));
+    bool received = false;
+    for (const Ref<Component>& ref : receivers) {
+        auto* behaviour = dynamic_cast<Behaviour*>(ref.get());
+        if (!behaviour || !behaviour->enabled()) continue;
+        const MethodInfo* info = behaviour->typeInfo().method(method);
+        if (!info || !convertible(argument, info->arg)) continue;
+        info->call(*behaviour, argument);
+        received = true;
+    }
+    if (!received && world_) world_->log().debug("no receiver for " + std::string(method) + " on " + name_);
 }
 
 namespace detail {

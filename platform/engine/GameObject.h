@@ -2,6 +2,7 @@
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Value.h"
 
 #include <memory>
 #include <string>
@@ -85,6 +86,9 @@ public:
         return nullptr;
     }
     Component* getComponent(const TypeInfo& type) const;
+    // Calls the reflected method of that name at once on every enabled behaviour of this object, in
+    // component order; where none has it, a debug line and nothing else.
+    void sendMessage(std::string_view method, const Value& argument = {});
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:

@@ -11,6 +11,10 @@ void Log::info(std::string_view text) {
     trace_.write("log", {{"level", "info"}, {"text", text}});
 }
 
+void Log::debug(std::string_view text) {
+    trace_.write("log", {{"level", "debug"}, {"text", text}});
+}
+
 void Log::error(std::string_view text) {
     ++errors_;
     std::cerr << "error: " << text << '\n';

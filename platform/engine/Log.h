@@ -6,11 +6,13 @@ namespace steppe {
 
 class Trace;
 
-// The engine log: info and error lines, each also a `log` line of the trace; errors echo to stderr.
+// The engine log: info, debug and error lines, each also a `log` line of the trace; errors echo to stderr.
 class Log {
 public:
     explicit Log(Trace& trace) : trace_(trace) {}
     void info(std::string_view text);
+    // For the designer reading a trace: never echoed, never counted as an error.
+    void debug(std::string_view text);
     void error(std::string_view text);
     void setEchoInfo(bool echo) { echoInfo_ = echo; }
     int errorCount() const { return errors_; }

@@ -53,6 +53,10 @@ inline float distance(Vec3 a, Vec3 b) {
 constexpr float sqrDistance(Vec3 a, Vec3 b) {
     return (a - b).sqrMagnitude();
 }
+// Positions equal to within float noise: the squared distance is below 1e-10.
+constexpr bool approximately(Vec3 a, Vec3 b) {
+    return sqrDistance(a, b) < 1e-10f;
+}
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
     return a + (b - a) * t;
 }

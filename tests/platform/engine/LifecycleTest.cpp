@@ -159,4 +159,31 @@ TEST_F(EngineTest, TransformsCompose) {
     EXPECT_NEAR(e.z, 30, 1e-3);
 }
 
+TEST_F(EngineTest, AMessageReachesEveryEnabledBehaviourWithTheMethodInComponentOrder) {
+    load({{"objects",
+           {{{"name", "A"},
+             {"components",
+              {recorder("first"),
+               {{"type", "Ticker"}},
+               {{"type", "Recorder"}, {"label", "off"}, {"enabled", false}},
+               recorder("last")}}}}}});
+    steps(1);
+    GameObject* a = world.find("A");
+    calls().clear();
+    a->sendMessage("Ping");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"first.Ping", "last.Ping"}));
+    EXPECT_EQ(a->getComponent<Ticker>()->pings, 1);
+
+    calls().clear();
+    a->sendMessage("Take", 2.5f);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"first.Take", "last.Take"}));
+    EXPECT_FLOAT_EQ(a->getComponent<Recorder>()->received, 2.5f);
+
+    calls().clear();
+    a->sendMessage("NoSuchMethod");
+    a->sendMessage("Take"); // no argument for a method that needs one: nobody takes it
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(world.log().errorCount(), 0);
+}
+
 } // namespace steppe::testing
