@@ -1,0 +1,48 @@
+#include "characters/FightRules.h"
+
+#include "platform/combatkit/HitBox.h"
+#include "platform/engine/World.h"
+
+#include <limits>
+
+namespace steppe {
+
+GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from) {
+    GameObject* closest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (GameObject* candidate : world.findAllWithTag(tag)) {
+        float d = sqrDistance(candidate->transform().position(), from);
+        if (d < best) {
+            closest = candidate;
+            best = d;
+        }
+    }
+    return closest;
+}
+
+bool clipPlaying(const Animation* animation, const AnimationClip& clip) {
+    return animation && !clip.empty() && animation->isPlaying(clip.name);
+}
+
+bool clipPast(const Animation* animation, const AnimationClip& clip, double share) {
+    if (!animation || clip.empty()) return false;
+    const AnimationState* state = animation->state(clip.name);
+    return state && state->time > share * state->length();
+}
+
+void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips) {
+    if (!animation) return;
+    for (const AnimationClip* clip : clips)
+        if (!clip->empty() && !animation->state(clip->name)) animation->addClip(*clip);
+}
+
+void switchHitBox(BoxCollider* box, bool on) {
+    if (!box) return;
+    auto* hitBox = dynamic_cast<HitBox*>(box);
+    if (hitBox && on)
+        hitBox->switchOn();
+    else
+        box->setEnabled(on);
+}
+
+} // namespace steppe

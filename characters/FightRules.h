@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/animation/Animation.h"
+#include "platform/physics/BoxCollider.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace steppe {
+
+class World;
+
+// The rules every fighting character shares: its target is the nearest object of a tag, and its strike and
+// death fall when a clip passes a share of its length.
+
+// The smallest squared distance wins; on a tie the first the tag search lists stays. None for an empty list.
+GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from);
+
+bool clipPlaying(const Animation* animation, const AnimationClip& clip);
+// The clip's time is past `share` of its length (in double precision).
+bool clipPast(const Animation* animation, const AnimationClip& clip, double share);
+// A character's clips play on its own legacy animation, which may not list them itself.
+void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips);
+
+// An ally's hit box: a combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
+void switchHitBox(BoxCollider* box, bool on);
+
+} // namespace steppe
