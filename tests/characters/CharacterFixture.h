@@ -33,7 +33,10 @@ public:
         Silah::Swimmming = false;
         world.trace().addListener([this](const Trace::Line& line) {
             const std::string kind = line["kind"];
-            if (kind == "destroy") destroyed.push_back(line["object"]);
+            if (kind == "destroy")
+                destroyed.push_back(
+                    line["object"].get<std::string>() +
+                    (line.contains("component") ? "." + line["component"].get<std::string>() : ""));
             if (kind == "log" && line["level"] == "error") errors.push_back(line["text"]);
             if (kind == "log" && line["level"] == "info") infos.push_back(line["text"]);
             if (kind == "anim" && line.contains("state"))
@@ -48,8 +51,10 @@ public:
         return o;
     }
 
-    void load(Json objects) {
-        world.scenes().loadDocument({{"objects", std::move(objects)}}, "Test.json");
+    // A coarse navigation mesh keeps the bake of a wide field quick.
+    void load(Json objects, Json settings = {{"navigation", {{"cellSize", 0.5}}}}) {
+        world.scenes().loadDocument({{"settings", std::move(settings)}, {"objects", std::move(objects)}},
+                                    "Test.json");
         world.step(kFrame);
     }
     // Whole frames for about `seconds` of game time.
@@ -80,8 +85,11 @@ public:
     // A floor with its top at y = 0, for the navigation mesh and the controllers.
     GameObject& floor(Vec3 size = {60, 1, 100}) {
         GameObject& o = world.createObject("Floor");
+        // Colliders take their shape when they are enabled.
+        o.setActive(false);
         o.transform().setPosition({0, -0.5f, 0});
         o.addComponent<BoxCollider>().size = size;
+        o.setActive(true);
         return o;
     }
     static std::string playing(const Animation* animation,
