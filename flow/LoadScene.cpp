@@ -23,7 +23,8 @@ void LoadScene::Start() {
     GuardedStore& guarded = world().service<StoreService>().guarded();
     for (int n = 2; n <= 60; ++n) {
         if (guarded.getInt("Level" + std::to_string(n)) == 1) continue;
-        if (static_cast<size_t>(n - 1) < Leveller.size() && Leveller[n - 1]) Leveller[n - 1]->sprite = kilittexture;
+        if (static_cast<size_t>(n - 1) < Leveller.size() && Leveller[n - 1])
+            Leveller[n - 1]->sprite = kilittexture;
     }
 }
 

@@ -47,8 +47,8 @@ LoadingScreen::~LoadingScreen() {
 
 void LoadingScreen::Awake() {
     LoadBar = 0;
-    for (const Ref<Graphic>& g : {Ref<Graphic>(panel), Ref<Graphic>(horse), Ref<Graphic>(text), Ref<Graphic>(logo),
-                                  Ref<Graphic>(loadbar), Ref<Graphic>(loadbarin)})
+    for (const Ref<Graphic>& g : {Ref<Graphic>(panel), Ref<Graphic>(horse), Ref<Graphic>(text),
+                                  Ref<Graphic>(logo), Ref<Graphic>(loadbar), Ref<Graphic>(loadbarin)})
         setAlpha(g, 0);
 }
 

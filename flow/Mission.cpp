@@ -88,12 +88,23 @@ const std::string& Mission::step(int k) {
     using Texts = std::array<std::string Mission::*, 10>;
     // In the order of TextLanguage.
     static const std::array<Texts, 6> kSteps = {{
-        {&Mission::Gorev1, &Mission::Gorev2, &Mission::Gorev3, &Mission::Gorev4, &Mission::Gorev5, &Mission::Gorev6, &Mission::Gorev7, &Mission::Gorev8, &Mission::Gorev9, &Mission::Gorev10},
-        {&Mission::Gorev1Eng, &Mission::Gorev2Eng, &Mission::Gorev3Eng, &Mission::Gorev4Eng, &Mission::Gorev5Eng, &Mission::Gorev6Eng, &Mission::Gorev7Eng, &Mission::Gorev8Eng, &Mission::Gorev9Eng, &Mission::Gorev10Eng},
-        {&Mission::Gorev1Rus, &Mission::Gorev2Rus, &Mission::Gorev3Rus, &Mission::Gorev4Rus, &Mission::Gorev5Rus, &Mission::Gorev6Rus, &Mission::Gorev7Rus, &Mission::Gorev8Rus, &Mission::Gorev9Rus, &Mission::Gorev10Rus},
-        {&Mission::Gorev1Esp, &Mission::Gorev2Esp, &Mission::Gorev3Esp, &Mission::Gorev4Esp, &Mission::Gorev5Esp, &Mission::Gorev6Esp, &Mission::Gorev7Esp, &Mission::Gorev8Esp, &Mission::Gorev9Esp, &Mission::Gorev10Esp},
-        {&Mission::Gorev1Arb, &Mission::Gorev2Arb, &Mission::Gorev3Arb, &Mission::Gorev4Arb, &Mission::Gorev5Arb, &Mission::Gorev6Arb, &Mission::Gorev7Arb, &Mission::Gorev8Arb, &Mission::Gorev9Arb, &Mission::Gorev10Arb},
-        {&Mission::Gorev1Urdu, &Mission::Gorev2Urdu, &Mission::Gorev3Urdu, &Mission::Gorev4Urdu, &Mission::Gorev5Urdu, &Mission::Gorev6Urdu, &Mission::Gorev7Urdu, &Mission::Gorev8Urdu, &Mission::Gorev9Urdu, &Mission::Gorev10Urdu},
+        {&Mission::Gorev1, &Mission::Gorev2, &Mission::Gorev3, &Mission::Gorev4, &Mission::Gorev5,
+         &Mission::Gorev6, &Mission::Gorev7, &Mission::Gorev8, &Mission::Gorev9, &Mission::Gorev10},
+        {&Mission::Gorev1Eng, &Mission::Gorev2Eng, &Mission::Gorev3Eng, &Mission::Gorev4Eng,
+         &Mission::Gorev5Eng, &Mission::Gorev6Eng, &Mission::Gorev7Eng, &Mission::Gorev8Eng,
+         &Mission::Gorev9Eng, &Mission::Gorev10Eng},
+        {&Mission::Gorev1Rus, &Mission::Gorev2Rus, &Mission::Gorev3Rus, &Mission::Gorev4Rus,
+         &Mission::Gorev5Rus, &Mission::Gorev6Rus, &Mission::Gorev7Rus, &Mission::Gorev8Rus,
+         &Mission::Gorev9Rus, &Mission::Gorev10Rus},
+        {&Mission::Gorev1Esp, &Mission::Gorev2Esp, &Mission::Gorev3Esp, &Mission::Gorev4Esp,
+         &Mission::Gorev5Esp, &Mission::Gorev6Esp, &Mission::Gorev7Esp, &Mission::Gorev8Esp,
+         &Mission::Gorev9Esp, &Mission::Gorev10Esp},
+        {&Mission::Gorev1Arb, &Mission::Gorev2Arb, &Mission::Gorev3Arb, &Mission::Gorev4Arb,
+         &Mission::Gorev5Arb, &Mission::Gorev6Arb, &Mission::Gorev7Arb, &Mission::Gorev8Arb,
+         &Mission::Gorev9Arb, &Mission::Gorev10Arb},
+        {&Mission::Gorev1Urdu, &Mission::Gorev2Urdu, &Mission::Gorev3Urdu, &Mission::Gorev4Urdu,
+         &Mission::Gorev5Urdu, &Mission::Gorev6Urdu, &Mission::Gorev7Urdu, &Mission::Gorev8Urdu,
+         &Mission::Gorev9Urdu, &Mission::Gorev10Urdu},
     }};
     auto language = chosenTextLanguage(world().service<StoreService>().plain());
     return this->*kSteps[static_cast<size_t>(language)][static_cast<size_t>(k - 1)];

@@ -256,25 +256,34 @@ TEST(LoadingScreen, StoppedTimeNeverHoldsTheFadeInAndOnlyTheNewestChangeTakesOve
 }
 
 TEST(LevelKilit, ThreeButtonsShowTheirNumberWhenOpenAndLoadWithoutTheScreen) {
-    const Json panel = {
-        {"objects",
-         {{{"name", "Canvas"},
-           {"components", {{{"type", "Canvas"}}}},
-           {"children",
-            {{{"id", "b1"}, {"name", "B1"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}},
-             {{"id", "b2"}, {"name", "B2"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}},
-             {{"id", "b3"}, {"name", "B3"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}},
-             {{"id", "t1"}, {"name", "T1"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
-             {{"id", "t2"}, {"name", "T2"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
-             {{"id", "t3"},
-              {"name", "T3"},
-              {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}}}},
-          {{"name", "Panel"},
-           {"components",
-            {{{"type", "LevelKilit"},
-              {"kilittexture", "LevelLocked"},
-              {"Leveller", {{{"ref", "b1"}}, {{"ref", "b2"}}, {{"ref", "b3"}}}},
-              {"LevelSayilari", {{{"ref", "t1"}}, {{"ref", "t2"}}, {{"ref", "t3"}}}}}}}}}}};
+    const Json panel = {{"objects",
+                         {{{"name", "Canvas"},
+                           {"components", {{{"type", "Canvas"}}}},
+                           {"children",
+                            {{{"id", "b1"},
+                              {"name", "B1"},
+                              {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}},
+                             {{"id", "b2"},
+                              {"name", "B2"},
+                              {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}},
+                             {{"id", "b3"},
+                              {"name", "B3"},
+                              {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}},
+                             {{"id", "t1"},
+                              {"name", "T1"},
+                              {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
+                             {{"id", "t2"},
+                              {"name", "T2"},
+                              {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
+                             {{"id", "t3"},
+                              {"name", "T3"},
+                              {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}}}},
+                          {{"name", "Panel"},
+                           {"components",
+                            {{{"type", "LevelKilit"},
+                              {"kilittexture", "LevelLocked"},
+                              {"Leveller", {{{"ref", "b1"}}, {{"ref", "b2"}}, {{"ref", "b3"}}}},
+                              {"LevelSayilari", {{{"ref", "t1"}}, {{"ref", "t2"}}, {{"ref", "t3"}}}}}}}}}}};
     FlowWorld flow;
     flow.guarded().setInt("Level2", 1);
     flow.world.scenes().loadDocument(panel, "Panel.json");
