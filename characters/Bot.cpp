@@ -10,6 +10,12 @@
 
 namespace steppe {
 
+namespace {
+void checkBot(const Bot& bot, ValidationReport& report) {
+    checkCycleClips(bot.attackClip, bot.dead, report);
+}
+} // namespace
+
 void Bot::describe(Describe<Bot>& d) {
     d.field("range", &Bot::range).atLeast(0);
     d.field("range2", &Bot::range2).atLeast(0);
@@ -37,6 +43,7 @@ void Bot::describe(Describe<Bot>& d) {
     d.method("attack", &Bot::attack);
     d.method("getHit", &Bot::getHit);
     d.method("KanAksin", &Bot::KanAksin);
+    d.check(&checkBot);
 }
 
 void Bot::Start() {

@@ -36,6 +36,16 @@ void holdClips(Animation* animation, std::initializer_list<const AnimationClip*>
         if (!clip->empty() && !animation->state(clip->name)) animation->addClip(*clip);
 }
 
+void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report) {
+    // Content attack clips last at least this long, so the 0.1 s cycle always sees the strike window.
+    constexpr double kShortestAttackClip = 1.2;
+    if (!attackClip.empty() && attackClip.length < kShortestAttackClip)
+        report.warn("attackClip \"" + attackClip.name +
+                    "\" is shorter than 1.2 s: the 0.1 s cycle may miss its strike");
+    if (!dead.empty() && dead.wrapMode != WrapMode::ClampForever)
+        report.refuse("dead clip \"" + dead.name + "\" must be ClampForever, or the death never completes");
+}
+
 void switchHitBox(BoxCollider* box, bool on) {
     if (!box) return;
     auto* hitBox = dynamic_cast<HitBox*>(box);

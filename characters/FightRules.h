@@ -22,6 +22,10 @@ bool clipPast(const Animation* animation, const AnimationClip& clip, double shar
 // A character's clips play on its own legacy animation, which may not list them itself.
 void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips);
 
+// The clips of a character deciding every 0.1 s: a shorter attack may slip its strike between two cycles
+// (a warning), a death clip that stops returns to its start and never completes (refused).
+void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report);
+
 // An ally's hit box: a combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
 void switchHitBox(BoxCollider* box, bool on);
 

@@ -10,19 +10,9 @@
 namespace steppe {
 
 namespace {
-
-// Content attack clips last at least this long, so the 0.1 s cycle always sees the strike window.
-constexpr double kShortestAttackClip = 1.2;
-
 void checkMob(const Mob& mob, ValidationReport& report) {
-    if (!mob.attackClip.empty() && mob.attackClip.length < kShortestAttackClip)
-        report.warn("attackClip \"" + mob.attackClip.name +
-                    "\" is shorter than 1.2 s: the 0.1 s cycle may miss its strike");
-    if (!mob.dead.empty() && mob.dead.wrapMode != WrapMode::ClampForever)
-        report.refuse("dead clip \"" + mob.dead.name +
-                      "\" must be ClampForever, or the death never completes");
+    checkCycleClips(mob.attackClip, mob.dead, report);
 }
-
 } // namespace
 
 void Mob::describe(Describe<Mob>& d) {

@@ -2,6 +2,7 @@
 #include "characters/Mob.h"
 #include "characters/Wolf.h"
 #include "platform/combatkit/HitBox.h"
+#include "platform/engine/SceneBuilder.h"
 #include "tests/characters/CharacterFixture.h"
 
 #include "platform/physics/Rigidbody.h"
@@ -287,6 +288,31 @@ TEST(Allies, TheSoldierBleedsOnlyWithATemplateAndDiesWhereItStandsWithoutAKill) 
         f.run(0.6);
         EXPECT_EQ(std::count(f.destroyed.begin(), f.destroyed.end(), "Bot"), 1);
         EXPECT_EQ(CanBari::experience, 0) << "an ally's death is no kill";
+    }
+}
+
+TEST(Allies, ValidationRefusesADeathThatNeverEndsAndWarnsOfAShortAttack) {
+    struct Case {
+        const char* what;
+        Json change;
+        bool refused;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"as the levels have them", Json::object(), false, 0},
+        {"a short attack warns", {{"attackClip", clipJson("Attack", 1.0, "Once")}}, false, 1},
+        {"a death clip that stops is refused", {{"dead", clipJson("Dead", 1, "Once")}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        Json ally = bot({0, 0, 0});
+        ally["components"][6].update(c.change);
+        SceneBuilder builder(STEPPE_SOURCE_DIR "/content");
+        Json scene = {{"objects", {ally}}};
+        if (c.refused) {
+            EXPECT_THROW(builder.buildScene(scene, "Allies.json"), SceneError) << c.what;
+            continue;
+        }
+        EXPECT_EQ(builder.buildScene(scene, "Allies.json").warnings.size(), c.warnings) << c.what;
     }
 }
 
