@@ -71,11 +71,12 @@ Json bot(Vec3 p) {
                {"attackClip", clipJson("Attack", 1.2, "Once")}}}}};
 }
 
-Json wolf(Vec3 p) {
+// The levels' wolves use the shared "Wolf" controller.
+Json wolf(Vec3 p, Json controller = Json::parse(kWolfController)) {
     return {{"name", "Wolf"},
             {"transform", {{"position", at(p)}}},
             {"components",
-             {{{"type", "Animator"}, {"controller", Json::parse(kWolfController)}},
+             {{{"type", "Animator"}, {"controller", controller}},
               {{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}},
               {{"type", "NavMeshAgent"}, {"stoppingDistance", 0.7}},
               hitBox(),
@@ -208,7 +209,7 @@ TEST(Allies, ASoldierWalkingIntoABoxThatIsOnIsStruckOnceThenAgainAtTheNextStrike
 
 TEST(Allies, TheWolfBesideAStillSoldierStrikesOnceForEachAttack) {
     Field f;
-    f.load({hero({-20, 0, 0}), wolf({0, 0, 0}), soldier("Asker", {0, 0, 1.5f})});
+    f.load({hero({-20, 0, 0}), wolf({0, 0, 0}, "Wolf"), soldier("Asker", {0, 0, 1.5f})});
     Strikes strikes(f, "Wolf");
     auto recoveries = [&] { return std::count(f.states.begin(), f.states.end(), "Wolf Recover"); };
     ASSERT_TRUE(f.runUntil([&] { return recoveries() == 3; }, 8));
