@@ -50,7 +50,7 @@ void Bot::Start() {
     if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
     anim = getComponent<Animation>();
     holdClips(anim.get(), {&run, &idle, &dead, &attackClip});
-    box = getComponent<BoxCollider>();
+    box = ownHitBox(gameObject());
     aud = getComponent<AudioSource>();
     invokeRepeating("EnemyCatch", 1, 3);
     health = maxHealth;

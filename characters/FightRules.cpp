@@ -46,6 +46,11 @@ void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead,
         report.refuse("dead clip \"" + dead.name + "\" must be ClampForever, or the death never completes");
 }
 
+BoxCollider* ownHitBox(const GameObject& ally) {
+    if (auto* hitBox = ally.getComponent<HitBox>()) return hitBox;
+    return ally.getComponent<BoxCollider>();
+}
+
 void switchHitBox(BoxCollider* box, bool on) {
     if (!box) return;
     auto* hitBox = dynamic_cast<HitBox*>(box);

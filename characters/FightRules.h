@@ -26,6 +26,9 @@ void holdClips(Animation* animation, std::initializer_list<const AnimationClip*>
 // (a warning), a death clip that stops returns to its start and never completes (refused).
 void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report);
 
+// An ally's own hit box: its combat-kit hit box, else its first box collider, so a box body beside the hit
+// box is never taken for it.
+BoxCollider* ownHitBox(const GameObject& ally);
 // An ally's hit box: a combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
 void switchHitBox(BoxCollider* box, bool on);
 

@@ -29,7 +29,7 @@ void Wolf::describe(Describe<Wolf>& d) {
 
 void Wolf::Start() {
     if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
-    box = getComponent<BoxCollider>();
+    box = ownHitBox(gameObject());
     aud = getComponent<AudioSource>();
     anim = getComponent<Animator>();
     invokeRepeating("EnemyCatch", 1, 3);

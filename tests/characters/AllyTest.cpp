@@ -207,6 +207,18 @@ TEST(Allies, ASoldierWalkingIntoABoxThatIsOnIsStruckOnceThenAgainAtTheNextStrike
     EXPECT_EQ(strikes.log[3], "Asker2 920") << "the next strike re-arms the box over both";
 }
 
+TEST(Allies, AnAllyWithABoxForABodyStrikesWithItsHitBoxAndKeepsItsBody) {
+    Field f;
+    Json ally = bot({0, 0, 0});
+    ally["components"][1] = {{"type", "BoxCollider"}, {"size", {0.8, 1.8, 0.8}}};
+    f.load({hero({-20, 0, 0}), ally, soldier("Asker", {0, 0, 1.5f})});
+    Strikes strikes(f, "Bot");
+    ASSERT_TRUE(f.runUntil([&] { return strikes.log.size() == 1; }, 3));
+    Bot& b = f.component<Bot>("Bot");
+    EXPECT_EQ(b.box.get(), f.object("Bot").getComponent<HitBox>());
+    EXPECT_TRUE(f.object("Bot").getComponents<BoxCollider>().front()->enabled());
+}
+
 TEST(Allies, TheWolfBesideAStillSoldierStrikesOnceForEachAttack) {
     Field f;
     f.load({hero({-20, 0, 0}), wolf({0, 0, 0}, "Wolf"), soldier("Asker", {0, 0, 1.5f})});
