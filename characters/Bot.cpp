@@ -13,6 +13,7 @@ namespace steppe {
 namespace {
 void checkBot(const Bot& bot, ValidationReport& report) {
     checkCycleClips(bot.attackClip, bot.dead, report);
+    checkNoSide(bot, report);
 }
 } // namespace
 

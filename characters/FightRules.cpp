@@ -46,6 +46,15 @@ void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead,
         report.refuse("dead clip \"" + dead.name + "\" must be ClampForever, or the death never completes");
 }
 
+void checkNoSide(const Component& character, ValidationReport& report) {
+    const GameObject& object = character.gameObject();
+    if (object.compareTag("Player"))
+        report.warn(
+            "tagged \"Player\": the enemy soldiers hunt it and the hero's trigger volumes take it for him");
+    else if (object.compareTag("Enemy"))
+        report.warn("tagged \"Enemy\": the hero and the allies strike it");
+}
+
 BoxCollider* ownHitBox(const GameObject& ally) {
     if (auto* hitBox = ally.getComponent<HitBox>()) return hitBox;
     return ally.getComponent<BoxCollider>();

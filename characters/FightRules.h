@@ -26,6 +26,10 @@ void holdClips(Animation* animation, std::initializer_list<const AnimationClip*>
 // (a warning), a death clip that stops returns to its start and never completes (refused).
 void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report);
 
+// Allies, wolves and deer stand on no side: "Player" draws the enemies and the hero's volumes onto them,
+// "Enemy" turns the hero and the allies on them (a warning).
+void checkNoSide(const Component& character, ValidationReport& report);
+
 // An ally's own hit box: its combat-kit hit box, else its first box collider, so a box body beside the hit
 // box is never taken for it.
 BoxCollider* ownHitBox(const GameObject& ally);

@@ -19,6 +19,9 @@ constexpr std::initializer_list<double> kHitRefreshes = {
     0.5,  1,   1.5,  1.75, 2,    2.25, 2.5,  2.75, 3,    3.15, 3.25, 3.35, 3.5,  3.65, 3.75, 3.85, 4,
     4.25, 4.5, 4.75, 5,    5.25, 5.5,  5.75, 6,    6.25, 6.5,  6.75, 7,    7.25, 7.5,  7.75, 8};
 
+void checkGeyik(const Geyik& geyik, ValidationReport& report) {
+    checkNoSide(geyik, report);
+}
 } // namespace
 
 void Geyik::describe(Describe<Geyik>& d) {
@@ -40,6 +43,7 @@ void Geyik::describe(Describe<Geyik>& d) {
     d.method("Dead", &Geyik::Dead);
     d.method("DestroyCapsule", &Geyik::DestroyCapsule);
     d.method("Destroy", &Geyik::Destroy);
+    d.check(&checkGeyik);
 }
 
 void Geyik::Start() {

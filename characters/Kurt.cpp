@@ -9,6 +9,12 @@
 
 namespace steppe {
 
+namespace {
+void checkKurt(const Kurt& kurt, ValidationReport& report) {
+    checkNoSide(kurt, report);
+}
+} // namespace
+
 void Kurt::describe(Describe<Kurt>& d) {
     d.field("speed", &Kurt::speed);
     d.field("range", &Kurt::range).atLeast(0);
@@ -33,6 +39,7 @@ void Kurt::describe(Describe<Kurt>& d) {
     d.field("soundplayed", &Kurt::soundplayed);
     d.method("getHit", &Kurt::getHit);
     d.method("attack", &Kurt::attack);
+    d.check(&checkKurt);
 }
 
 void Kurt::Start() {

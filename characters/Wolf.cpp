@@ -8,6 +8,12 @@
 
 namespace steppe {
 
+namespace {
+void checkWolf(const Wolf& wolf, ValidationReport& report) {
+    checkNoSide(wolf, report);
+}
+} // namespace
+
 void Wolf::describe(Describe<Wolf>& d) {
     d.field("range", &Wolf::range).atLeast(0);
     d.field("range2", &Wolf::range2).atLeast(0);
@@ -25,6 +31,7 @@ void Wolf::describe(Describe<Wolf>& d) {
     d.method("EnemyCatch", &Wolf::EnemyCatch);
     d.method("BotAI", &Wolf::BotAI);
     d.method("attack", &Wolf::attack);
+    d.check(&checkWolf);
 }
 
 void Wolf::Start() {

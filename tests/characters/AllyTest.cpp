@@ -304,20 +304,24 @@ TEST(Allies, TheSoldierBleedsOnlyWithATemplateAndDiesWhereItStandsWithoutAKill) 
     }
 }
 
-TEST(Allies, ValidationRefusesADeathThatNeverEndsAndWarnsOfAShortAttack) {
+TEST(Allies, ValidationRefusesADeathThatNeverEndsAndWarnsOfAShortAttackOrASide) {
     struct Case {
         const char* what;
         Json change;
+        const char* tag;
         bool refused;
         size_t warnings;
     };
     const Case cases[] = {
-        {"as the levels have them", Json::object(), false, 0},
-        {"a short attack warns", {{"attackClip", clipJson("Attack", 1.0, "Once")}}, false, 1},
-        {"a death clip that stops is refused", {{"dead", clipJson("Dead", 1, "Once")}}, true, 0},
+        {"as the levels have them", Json::object(), "Untagged", false, 0},
+        {"a short attack warns", {{"attackClip", clipJson("Attack", 1.0, "Once")}}, "Untagged", false, 1},
+        {"a death clip that stops is refused", {{"dead", clipJson("Dead", 1, "Once")}}, "Untagged", true, 0},
+        {"an ally on the hero's side warns", Json::object(), "Player", false, 1},
+        {"an ally on the enemies' side warns", Json::object(), "Enemy", false, 1},
     };
     for (const Case& c : cases) {
         Json ally = bot({0, 0, 0});
+        ally["tag"] = c.tag;
         ally["components"][6].update(c.change);
         SceneBuilder builder(STEPPE_SOURCE_DIR "/content");
         Json scene = {{"objects", {ally}}};
