@@ -120,7 +120,7 @@ TEST_P(AlteredSeal, ReadsAsAbsentWithOneError) {
     RecordingObserver observer;
     Stores stores(dir.path(), &observer);
     ASSERT_THAT(observer.errors, SizeIs(1));
-    EXPECT_THAT(observer.errors[0], HasSubstr("1 guarded entry"));
+    EXPECT_THAT(observer.errors[0], HasSubstr("Altered (altered)"));
     EXPECT_FALSE(stores.guarded().exists("Altered"));
     EXPECT_EQ(stores.guarded().getInt("Altered"), 0);
     EXPECT_EQ(stores.guarded().getInt("Intact"), 7);
@@ -159,7 +159,7 @@ TEST(Persistence, LostInstallKeyLeavesGuardedEntriesAbsentAndTheRestIntact) {
     RecordingObserver observer;
     Stores stores(dir.path(), &observer);
     ASSERT_THAT(observer.errors, SizeIs(1));
-    EXPECT_THAT(observer.errors[0], HasSubstr("2 guarded entries"));
+    EXPECT_THAT(observer.errors[0], HasSubstr("the install key is new"));
     EXPECT_FALSE(stores.guarded().exists("CurrentMoney"));
     EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 2);
     EXPECT_EQ(std::filesystem::status(dir / "install.key").permissions() & std::filesystem::perms::all,
