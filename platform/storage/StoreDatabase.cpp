@@ -376,9 +376,9 @@ struct StoreDatabase::Impl {
         std::vector<std::string> problems;
         int unattributed = 0;
         if (opened) {
-            std::map<InstallKey::Bytes, std::string> names;
+            std::vector<std::pair<InstallKey::Bytes, std::string>> names;
             for (const auto& [name, entry] : opened->keys)
-                names.emplace(key.nameId(name), name);
+                names.emplace_back(key.nameId(name), name);
             Entries<std::string> verdicts;
             for (const Row& row : found) {
                 if (row.opened && !row.moved) {
@@ -398,7 +398,9 @@ struct StoreDatabase::Impl {
                     guarded[row.opened->name] = row.opened->value;
                     continue;
                 }
-                if (const auto name = names.find(row.id); name != names.end())
+                const auto name = std::find_if(names.begin(), names.end(),
+                                               [&](const auto& known) { return known.first == row.id; });
+                if (name != names.end())
                     verdicts[name->second] = "altered";
                 else
                     ++unattributed;
