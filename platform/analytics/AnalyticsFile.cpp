@@ -17,7 +17,7 @@ namespace {
 int openForAppend(const std::filesystem::path& file) {
     const int fd =
         ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == ELOOP ? -2 : -1;
+    if (fd < 0) return errno == ELOOP || errno == ENXIO ? -2 : -1; // ENXIO: a pipe no one reads
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
