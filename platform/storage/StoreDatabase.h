@@ -25,9 +25,9 @@ public:
     using Entries = std::map<std::string, Value, std::less<>>;
     using Keys = std::set<std::string, std::less<>>;
 
-    // Never fails: a damaged file or one that is not a store is kept aside (steppe.db.corrupt-N) and a fresh
-    // store started; a file that cannot be opened at all leaves the stores in memory only. Each case reports
-    // one error.
+    // Never fails: a damaged or empty file, a link, or a file that is not a store is kept aside
+    // (steppe.db.corrupt-N) and a fresh store started; a file that cannot be opened at all leaves the stores
+    // in memory only. Each case reports one error. Guarded rows are checked against the ledger here.
     StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer);
     // Commits what is still staged, so an orderly shutdown loses nothing.
     ~StoreDatabase();
