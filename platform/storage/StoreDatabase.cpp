@@ -87,7 +87,7 @@ std::filesystem::path withSuffix(std::filesystem::path file, std::string_view su
     return file;
 }
 
-// A new store is made whole beside its name and renamed into place, so a crash never leaves a file that is
+// A new store is made whole beside its name and put into place, so a crash never leaves a file that is
 // half a store (an empty one, say) under the store's name: what is found there is always worth reading.
 std::optional<std::string> makeStore(const std::filesystem::path& file) {
     const std::filesystem::path temporary = withSuffix(file, ".new");
@@ -101,11 +101,13 @@ std::optional<std::string> makeStore(const std::filesystem::path& file) {
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
     std::string why = rc == SQLITE_OK ? "" : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (sqlite3_close(db) != SQLITE_OK && why.empty()) why = "it could not be closed";
-    if (why.empty() && ::rename(temporary.c_str(), file.c_str()) != 0) why = std::strerror(errno);
-    if (!why.empty()) {
-        std::filesystem::remove(temporary, error);
-        return why;
-    }
+    // Linked into place rather than renamed, so a store that another process made meanwhile is never
+    // replaced; where the file system has no links, renamed.
+    if (why.empty() && ::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST &&
+        ::rename(temporary.c_str(), file.c_str()) != 0)
+        why = std::strerror(errno);
+    std::filesystem::remove(temporary, error);
+    if (!why.empty()) return why;
     const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
