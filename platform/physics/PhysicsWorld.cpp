@@ -620,25 +620,28 @@ void PhysicsWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                QueryTriggers triggers) {
+                                                QueryTriggers triggers, QueryMovers movers) {
     Vec3 unit = direction.normalized();
     if (unit.sqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     impl_->syncAll();
     float length = std::min(maxDistance, kFarAway);
     btVector3 from = bt(origin), to = bt(origin + unit * length);
 
+    int skipped = 0;
+    if (triggers == QueryTriggers::Ignore) skipped |= kStaticTrigger | kMovingTrigger;
+    if (movers == QueryMovers::Ignore) skipped |= kMovingSolid | kMovingTrigger | kDynamicSolid;
     struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-        RayCallback(const btVector3& f, const btVector3& t, bool skipTriggers)
-            : ClosestRayResultCallback(f, t), skipTriggers(skipTriggers) {
+        RayCallback(const btVector3& f, const btVector3& t, int skipped)
+            : ClosestRayResultCallback(f, t), skipped(skipped) {
             m_collisionFilterGroup = kQuery;
             m_collisionFilterMask = kEveryGroup;
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-            return !skipTriggers || !(proxy->m_collisionFilterGroup & (kStaticTrigger | kMovingTrigger));
+            return !(proxy->m_collisionFilterGroup & skipped);
         }
-        bool skipTriggers;
-    } callback(from, to, triggers == QueryTriggers::Ignore);
+        int skipped;
+    } callback(from, to, skipped);
     impl_->collisionWorld->rayTest(from, to, callback);
     if (!callback.hasHit()) return std::nullopt;
     RaycastHit hit;
