@@ -174,6 +174,7 @@ struct PhysicsWorld::Impl {
 
     World& world;
     Vec3 gravity{0, -9.81f, 0};
+    bool gravitySetWhileRunning = false;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -605,18 +606,20 @@ Vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
     impl_->gravity = gravity;
+    impl_->gravitySetWhileRunning = true;
 }
 
 void PhysicsWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
-    impl_->gravity = {0, -9.81f, 0};
-    auto it = settings.find("gravity");
-    if (it == settings.end()) return;
-    const auto& g = *it;
-    if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number()) {
-        impl_->world.log().error("scene settings: gravity must be [x, y, z], got " + g.dump());
-        return;
+    Vec3 gravity{0, -9.81f, 0};
+    if (auto it = settings.find("gravity"); it != settings.end()) {
+        const auto& g = *it;
+        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
+            gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+        else
+            impl_->world.log().error("scene settings: gravity must be [x, y, z], got " + g.dump());
     }
-    impl_->gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+    // Once code has set gravity it is the run's, not the scene's: an arrow's flight sets it for good.
+    if (!impl_->gravitySetWhileRunning) impl_->gravity = gravity;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,

@@ -30,6 +30,7 @@ public:
     ~PhysicsWorld() override;
 
     Vec3 gravity() const;
+    // Holds for the rest of the run: later scenes keep it over their own settings.
     void setGravity(Vec3 gravity);
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,

@@ -75,6 +75,22 @@ TEST(Collisions, GravityChangedWhileRunningAndBodiesThatStopFalling) {
     EXPECT_FALSE(dropped.getComponent<Rigidbody>());
 }
 
+TEST(Collisions, GravitySetWhileRunningHoldsInTheScenesLoadedAfter) {
+    World world;
+    world.service<PhysicsWorld>().setGravity({0, -4.5f, 0});
+    // The drop scene asks for -20 of its own; the run's gravity holds over it, as over a scene without one.
+    for (const Json& scene : {kDropScene, Json::parse(R"({"objects": [{"name": "Crate", "transform":
+            {"position": [0, 50, 0]}, "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]}]})")}) {
+        world.scenes().loadDocument(scene, "drop.json");
+        world.step(1.0 / 60);
+        Rigidbody& body = *world.find("Crate")->getComponent<Rigidbody>();
+        body.velocity = {};
+        for (int i = 0; i < 6; ++i)
+            world.step(1.0 / 60);
+        EXPECT_NEAR(body.velocity.y, -4.5f / 10, 1e-5f) << scene.dump();
+    }
+}
+
 TEST(Collisions, ArrowHitsWallMovingFastAndNoneBetweenStaticOrCarriedSolids) {
     PhysicsScene scene;
     // 30 units/s covers half a unit a frame: more than the wall is thick.
