@@ -95,6 +95,15 @@ Component* findMover(const GameObject& object) {
     return nullptr;
 }
 
+// Gone, or going at the end of this frame with its object or one above it.
+bool destroyed(const Ref<Collider>& collider) {
+    const Collider* c = collider.get();
+    if (!c || c->isDestroyQueued()) return true;
+    for (const GameObject* o = &c->gameObject(); o; o = o->transform().parent())
+        if (o->isDestroyQueued()) return true;
+    return false;
+}
+
 uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
@@ -551,7 +560,6 @@ struct PhysicsWorld::Impl {
 
         struct Enter {
             Ref<Collider> a, b;
-            uint32_t idA = 0, idB = 0;
             Vec3 point, normal, velocityA, velocityB;
             bool trigger = false;
         };
@@ -563,32 +571,27 @@ struct PhysicsWorld::Impl {
             if (old != previousPairs.end() && *old == c.key) continue;
             const Entry& a = entries[size_t(c.a)];
             const Entry& b = entries[size_t(c.b)];
-            enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider), a.id, b.id, c.point,
-                              c.normal, c.velocityA, c.velocityB, c.trigger});
+            enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider), c.point, c.normal,
+                              c.velocityA, c.velocityB, c.trigger});
         }
         previousPairs = std::move(current);
         contacts.clear();
 
-        auto stillThere = [&](const Ref<Collider>& r, uint32_t id) {
-            Collider* c = r.get();
-            Entry* e = c ? entryOf(*c) : nullptr;
-            return e && e->id == id;
-        };
+        // Every enter of the step was collected above, so both parties hear of it whatever the first one's
+        // reaction switches off; only a party destroyed before its turn is left out.
         for (const Enter& enter : enters) {
-            // A reaction may have switched a collider off: off colliders report nothing.
-            if (!stillThere(enter.a, enter.idA) || !stillThere(enter.b, enter.idB)) continue;
-            Collider& a = *enter.a;
-            Collider& b = *enter.b;
             if (enter.trigger) {
-                toRunning(a.gameObject(), [&](Component& c) { c.OnTriggerEnter(b); });
-                if (!stillThere(enter.b, enter.idB) || !stillThere(enter.a, enter.idA)) continue;
-                toRunning(b.gameObject(), [&](Component& c) { c.OnTriggerEnter(a); });
+                if (!destroyed(enter.a) && enter.b)
+                    toRunning(enter.a->gameObject(), [&](Component& c) { c.OnTriggerEnter(*enter.b); });
+                if (!destroyed(enter.b) && enter.a)
+                    toRunning(enter.b->gameObject(), [&](Component& c) { c.OnTriggerEnter(*enter.a); });
             } else {
                 Collision onA{enter.b, enter.point, enter.normal, enter.velocityA - enter.velocityB};
                 Collision onB{enter.a, enter.point, -enter.normal, enter.velocityB - enter.velocityA};
-                toRunning(a.gameObject(), [&](Component& c) { c.OnCollisionEnter(onA); });
-                if (!stillThere(enter.b, enter.idB) || !stillThere(enter.a, enter.idA)) continue;
-                toRunning(b.gameObject(), [&](Component& c) { c.OnCollisionEnter(onB); });
+                if (!destroyed(enter.a))
+                    toRunning(enter.a->gameObject(), [&](Component& c) { c.OnCollisionEnter(onA); });
+                if (!destroyed(enter.b))
+                    toRunning(enter.b->gameObject(), [&](Component& c) { c.OnCollisionEnter(onB); });
             }
         }
     }
