@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (!content.empty()) options.contentDir = content;
-    if (options.dataDir.empty()) options.dataDir = GameSetup::defaultDataDir();
+    // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
+    if (options.dataDir.empty() && !headless) options.dataDir = GameSetup::defaultDataDir();
     if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {

@@ -103,24 +103,9 @@ bool writeKey(const std::filesystem::path& file, const std::array<unsigned char,
     return true;
 }
 
-} // namespace
-
-struct InstallKey::Impl {
-    std::array<unsigned char, crypto_generichash_KEYBYTES> nameKey{};
-    std::array<unsigned char, crypto_secretbox_KEYBYTES> boxKey{};
-
-    ~Impl() {
-        sodium_memzero(nameKey.data(), nameKey.size());
-        sodium_memzero(boxKey.data(), boxKey.size());
-    }
-};
-
-InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* observer)
-    : impl_(std::make_unique<Impl>()) {
-    if (sodium_init() < 0)
-        report(observer, true, "libsodium failed to start; guarded entries cannot be sealed");
-    const std::filesystem::path file = dataDir / "install.key";
-    std::array<unsigned char, masterBytes> master{};
+// The key in the file, or a new one written there.
+void readOrMakeKey(const std::filesystem::path& file, std::array<unsigned char, masterBytes>& master,
+                   StoreObserver* observer) {
     std::error_code error;
     const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, error));
     std::string why;
@@ -139,6 +124,29 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
                    "install key " + file.string() + " could not be written (" + why +
                        "); guarded entries saved in this run will not open in the next");
     }
+}
+
+} // namespace
+
+struct InstallKey::Impl {
+    std::array<unsigned char, crypto_generichash_KEYBYTES> nameKey{};
+    std::array<unsigned char, crypto_secretbox_KEYBYTES> boxKey{};
+
+    ~Impl() {
+        sodium_memzero(nameKey.data(), nameKey.size());
+        sodium_memzero(boxKey.data(), boxKey.size());
+    }
+};
+
+InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* observer)
+    : impl_(std::make_unique<Impl>()) {
+    if (sodium_init() < 0)
+        report(observer, true, "libsodium failed to start; guarded entries cannot be sealed");
+    std::array<unsigned char, masterBytes> master{};
+    if (dataDir.empty())
+        crypto_kdf_keygen(master.data());
+    else
+        readOrMakeKey(dataDir / "install.key", master, observer);
     static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
     crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), 1, kdfContext, master.data());
     crypto_kdf_derive_from_key(impl_->boxKey.data(), impl_->boxKey.size(), 2, kdfContext, master.data());

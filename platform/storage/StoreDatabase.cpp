@@ -98,11 +98,14 @@ struct StoreDatabase::Impl {
     }
 
     std::optional<OpenFailure> open(const std::filesystem::path& file, StoreObserver* observer) {
+        // No file: the same store, held in memory.
+        const bool inMemory = file.empty();
         std::error_code error;
         const auto status = std::filesystem::symlink_status(file, error);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        if (!inMemory && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
             return OpenFailure{"it is not a regular file", true};
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyMilliseconds);
@@ -287,7 +290,13 @@ struct StoreDatabase::Impl {
 };
 
 StoreDatabase::StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer)
-    : observer_(observer), file_(dataDir / "steppe.db") {
+    : observer_(observer), file_(dataDir.empty() ? std::filesystem::path() : dataDir / "steppe.db") {
+    if (dataDir.empty()) {
+        impl_ = std::make_unique<Impl>(dataDir, observer_);
+        if (auto failure = impl_->open(file_, observer_); failure && observer_)
+            observer_->storeLog(true, "the stores could not be made in memory (" + failure->why + ")");
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
     if (error && observer_)

@@ -24,7 +24,7 @@ public:
 
     // Never fails: a damaged file or one that is not a store is kept aside (steppe.db.corrupt-N) and a fresh
     // store started; a file that cannot be opened at all leaves the stores in memory only. Each case reports
-    // one error.
+    // one error. Without a data folder the store is held in memory and no file is made.
     StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer);
     // Commits what is still staged, so an orderly shutdown loses nothing.
     ~StoreDatabase();

@@ -13,6 +13,7 @@ namespace steppe {
 //   steppe.db (+ steppe.db-wal, steppe.db-shm while open)  both stores, SQLite
 //   install.key                                             the per-install sealing key, mode 0600
 //   steppe.db.corrupt-N, install.key.bad-N                  bad files kept aside, never read again
+// Without a data folder both stores live in memory and nothing is written to disk.
 // Opening never fails; what went wrong is reported to the observer. Not thread-safe: the frame loop's thread.
 class Stores {
 public:
