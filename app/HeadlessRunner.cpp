@@ -4,6 +4,7 @@
 #include "app/InputScript.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 
 #include <iostream>
@@ -16,6 +17,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         return 2;
     }
     World world(GameSetup::worldOptions(options, true));
+    world.service<Screen>().resize(options.width, options.height);
     if (!GameSetup::openTrace(world, options)) return 2;
 
     InputScript script;
