@@ -5,8 +5,12 @@
 #include "platform/media/AudioSource.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -21,6 +25,29 @@ struct Voice {
     bool loop = false;
     bool oneShot = false;
     Ref<AudioSource> source;
+};
+
+// Sends what is written to standard error to /dev/null while it lives.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
 };
 
 } // namespace
@@ -126,18 +153,26 @@ struct SoundMixer::Impl {
 };
 
 SoundMixer::SoundMixer(World& world) : impl_(std::make_shared<Impl>(world)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_F32SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = &Impl::callback;
-        want.userdata = impl_.get();
-        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->deviceFormat, 0);
-        if (impl_->device) SDL_PauseAudioDevice(impl_->device, 0);
+    {
+        // The sound libraries under SDL print their own lines while they look for a device that is not
+        // there; one line of ours below says it all.
+        QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{};
+            want.freq = 44100;
+            want.format = AUDIO_F32SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            want.callback = &Impl::callback;
+            want.userdata = impl_.get();
+            impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->deviceFormat, 0);
+            if (impl_->device) SDL_PauseAudioDevice(impl_->device, 0);
+        }
     }
-    if (!impl_->device) world.log().info(std::string("no audio device; playing silent: ") + SDL_GetError());
+    if (!impl_->device) {
+        std::cerr << "no sound device: playing silent\n";
+        world.log().info(std::string("no sound device: playing silent (") + SDL_GetError() + ")");
+    }
     // The trace outlives the mixer; a weak handle stops the listener once the mixer is gone.
     std::weak_ptr<Impl> weak = impl_;
     world.trace().addListener([weak](const Trace::Line& line) {
