@@ -1,7 +1,7 @@
-#include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneValidator.h"
 #include "app/WindowedRunner.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     }
     if (!content.empty()) options.contentDir = content;
     // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
-    if (options.dataDir.empty() && !headless) options.dataDir = GameSetup::defaultDataDir();
+    if (options.dataDir.empty() && !headless) options.dataDir = DataFolder::defaultPath();
     if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {
