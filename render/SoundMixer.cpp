@@ -3,13 +3,11 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioClips.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/QuietStandardError.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -25,29 +23,6 @@ struct Voice {
     bool loop = false;
     bool oneShot = false;
     Ref<AudioSource> source;
-};
-
-// Sends what is written to standard error to /dev/null while it lives.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietStandardError() {
-        std::fflush(stderr);
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
 };
 
 } // namespace
@@ -154,8 +129,7 @@ struct SoundMixer::Impl {
 
 SoundMixer::SoundMixer(World& world) : impl_(std::make_shared<Impl>(world)) {
     {
-        // The sound libraries under SDL print their own lines while they look for a device that is not
-        // there; one line of ours below says it all.
+        // One line of ours below says it all when there is no device.
         QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             SDL_AudioSpec want{};
