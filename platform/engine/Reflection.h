@@ -46,14 +46,27 @@ public:
     virtual Component* map(Component* source) const = 0;
 };
 
-// What a type's own check finds in one component of a scene file: warnings are shown, errors refuse the file.
+// What a type's own checks find in one component of a scene file: warnings are shown, errors refuse the
+// file. A finding may name the field it is about.
 class ValidationReport {
 public:
-    void warn(std::string message) { warnings.push_back(std::move(message)); }
-    void refuse(std::string message) { errors.push_back(std::move(message)); }
-    std::vector<std::string> warnings;
-    std::vector<std::string> errors;
+    struct Finding {
+        std::string field;
+        std::string message;
+    };
+    void warn(std::string message) { warnings.push_back({{}, std::move(message)}); }
+    void refuse(std::string message) { errors.push_back({{}, std::move(message)}); }
+    void warn(std::string field, std::string message) {
+        warnings.push_back({std::move(field), std::move(message)});
+    }
+    void refuse(std::string field, std::string message) {
+        errors.push_back({std::move(field), std::move(message)});
+    }
+    std::vector<Finding> warnings;
+    std::vector<Finding> errors;
 };
+
+class SceneView;
 
 class FieldInfo {
 public:
@@ -86,6 +99,8 @@ public:
     // Checks across fields, run on each component of a scene file once it is built (references not yet
     // bound).
     std::function<void(const Component&, ValidationReport&)> check;
+    // Checks across objects, run on each component once every reference of the file is bound.
+    std::function<void(const Component&, const SceneView&, ValidationReport&)> checkScene;
 
     // These search the base types too.
     const FieldInfo* field(std::string_view fieldName) const;
@@ -208,6 +223,12 @@ public:
     void check(void (*fn)(const T&, ValidationReport&)) {
         info_.check = [fn](const Component& c, ValidationReport& report) {
             fn(static_cast<const T&>(c), report);
+        };
+    }
+
+    void checkScene(void (*fn)(const T&, const SceneView&, ValidationReport&)) {
+        info_.checkScene = [fn](const Component& c, const SceneView& scene, ValidationReport& report) {
+            fn(static_cast<const T&>(c), scene, report);
         };
     }
 

@@ -1,6 +1,7 @@
 #include "platform/engine/SceneBuilder.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneView.h"
 
 #include <fstream>
 #include <map>
@@ -37,9 +38,9 @@ struct ScenePlace {
 // Reads one file's objects; its ids and references are its own.
 class BuildContext final : public DecodeContext {
 public:
-    BuildContext(const SceneBuilder& builder, BuiltScene& out, std::string file, bool asTemplate,
-                 std::map<std::string, GameObject*>& templateCache, int templateDepth)
-        : builder_(builder), out_(out), file_(std::move(file)), asTemplate_(asTemplate),
+    BuildContext(const SceneBuilder& builder, BuiltScene& out, SceneView& view, std::string file,
+                 bool asTemplate, std::map<std::string, GameObject*>& templateCache, int templateDepth)
+        : builder_(builder), out_(out), view_(view), file_(std::move(file)), asTemplate_(asTemplate),
           templateCache_(templateCache), templateDepth_(templateDepth) {}
 
     [[noreturn]] void fail(const std::string& message) const {
@@ -58,8 +59,8 @@ public:
                             value.dump());
         GameObject* templateRoot = nullptr;
         if (isTemplate) templateRoot = loadTemplate(value["template"].get<std::string>());
-        later_.push_back(
-            {isRef ? value["ref"].get<std::string>() : std::string(), templateRoot, std::move(bind), place});
+        later_.push_back({isRef ? value["ref"].get<std::string>() : std::string(), templateRoot,
+                          std::move(bind), place, component_});
     }
 
     void onActivate(std::function<void()> fixup) override { out_.fixups.push_back(std::move(fixup)); }
@@ -84,7 +85,7 @@ public:
         if (!ids_.emplace(id, object).second) fail("id \"" + id + "\" is used twice");
     }
 
-    // Binds every reference once all objects of the file exist.
+    // Binds every reference once all objects of the file exist; the scene-wide checks see what each names.
     void resolveAll() {
         for (auto& l : later_) {
             place = l.place;
@@ -99,8 +100,35 @@ public:
             } catch (const LoadError& e) {
                 fail(e.what());
             }
+            if (l.component) view_.addReference(*l.component, l.place.field, target);
         }
         later_.clear();
+    }
+
+    // The second pass: each component's rules across objects, once the whole file is bound.
+    void checkScene() {
+        for (auto& object : out_.objects) {
+            for (auto& component : object->components_) {
+                place = placeOf(*object);
+                place.component = component->typeInfo().name;
+                for (const TypeInfo* t = &component->typeInfo(); t; t = t->baseType()) {
+                    if (!t->checkScene) continue;
+                    ValidationReport report;
+                    t->checkScene(*component, view_, report);
+                    take(report);
+                }
+            }
+        }
+    }
+
+    // Warnings are kept; the first error refuses the file.
+    void take(const ValidationReport& report) {
+        for (auto& w : report.warnings)
+            out_.warnings.push_back(file_ + ": " + at(w.field) + w.message);
+        if (!report.errors.empty()) {
+            place.field = report.errors.front().field;
+            fail(report.errors.front().message);
+        }
     }
 
     GameObject* loadTemplate(const std::string& path);
@@ -115,12 +143,26 @@ private:
         GameObject* templateRoot;
         std::function<void(GameObject*)> bind;
         ScenePlace place;
+        const Component* component;
     };
+
+    std::string at(const std::string& field) const {
+        ScenePlace where = place;
+        if (!field.empty()) where.field = field;
+        std::string s = where.describe();
+        return s.empty() ? s : s + ": ";
+    }
+    static ScenePlace placeOf(const GameObject& object) {
+        ScenePlace where;
+        where.object = "\"" + object.name() + "\"";
+        return where;
+    }
 
     void buildComponent(const Json& j, GameObject& object);
 
     const SceneBuilder& builder_;
     BuiltScene& out_;
+    SceneView& view_;
     std::string file_;
     bool asTemplate_;
     std::map<std::string, GameObject*>& templateCache_;
@@ -128,6 +170,7 @@ private:
     std::map<std::string, GameObject*> ids_;
     std::vector<Later> later_;
     std::map<std::string, Json> contentFiles_;
+    const Component* component_ = nullptr; // the one being read, so references know whose they are
 };
 
 namespace {
@@ -208,6 +251,7 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     std::unique_ptr<Component> component = type->create();
     component->owner_ = &object;
     component->type_ = type;
+    component_ = component.get();
     for (auto& [key, value] : j.items()) {
         if (key == "type") continue;
         place.field = key;
@@ -234,11 +278,10 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
         if (!t->check) continue;
         ValidationReport report;
         t->check(*component, report);
-        for (auto& w : report.warnings)
-            out_.warnings.push_back(file_ + ": " + place.describe() + ": " + w);
-        if (!report.errors.empty()) fail(report.errors.front());
+        take(report);
     }
     object.components_.push_back(std::move(component));
+    component_ = nullptr;
 }
 
 GameObject* BuildContext::loadTemplate(const std::string& path) {
@@ -255,7 +298,7 @@ GameObject* BuildContext::loadTemplate(const std::string& path) {
     }
     size_t first = out_.objects.size();
     // A template's ids are its own; it may name other templates.
-    BuildContext inner(builder_, out_, file.string(), true, templateCache_, templateDepth_ + 1);
+    BuildContext inner(builder_, out_, view_, file.string(), true, templateCache_, templateDepth_ + 1);
     if (!document.is_object()) inner.fail("a template must be an object");
     inner.buildObject(document, nullptr, 0);
     GameObject* root = out_.objects[first].get();
@@ -327,7 +370,8 @@ BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fil
     out.file = fileLabel;
     out.name = std::filesystem::path(fileLabel).stem().string();
     std::map<std::string, GameObject*> templates;
-    BuildContext ctx(*this, out, fileLabel, false, templates, 0);
+    SceneView view(out.objects, contentDir_, sceneDirs_);
+    BuildContext ctx(*this, out, view, fileLabel, false, templates, 0);
     if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
     for (auto& [key, value] : document.items())
         if (!kSceneKeys.count(key)) ctx.fail("unknown key \"" + key + "\"");
@@ -340,6 +384,7 @@ BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fil
     for (const Json& j : document["objects"])
         ctx.buildObject(j, nullptr, 0);
     ctx.resolveAll();
+    ctx.checkScene();
     return out;
 }
 
@@ -347,9 +392,11 @@ BuiltScene SceneBuilder::buildTemplate(std::string_view path) const {
     BuiltScene out;
     out.name = std::string(path);
     std::map<std::string, GameObject*> templates;
-    BuildContext ctx(*this, out, templateFile(path).string(), false, templates, 0);
+    SceneView view(out.objects, contentDir_, sceneDirs_);
+    BuildContext ctx(*this, out, view, templateFile(path).string(), false, templates, 0);
     try {
         GameObject* root = ctx.loadTemplate(std::string(path));
+        ctx.checkScene();
         // The root comes first, as callers take it from there.
         auto it =
             std::find_if(out.objects.begin(), out.objects.end(), [&](auto& o) { return o.get() == root; });

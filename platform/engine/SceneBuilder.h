@@ -31,7 +31,9 @@ struct BuiltScene {
 // Reads scene and template files and builds their objects; refuses a file whole on the first fault.
 class SceneBuilder {
 public:
-    explicit SceneBuilder(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+    // Scene names in scene data are looked up in `sceneDirs` first, then in the content folder's scenes.
+    explicit SceneBuilder(std::filesystem::path contentDir, std::vector<std::filesystem::path> sceneDirs = {})
+        : contentDir_(std::move(contentDir)), sceneDirs_(std::move(sceneDirs)) {}
 
     BuiltScene buildScene(const std::filesystem::path& file) const;
     BuiltScene buildScene(const Json& document, const std::string& fileLabel) const;
@@ -45,11 +47,13 @@ public:
 
     std::filesystem::path templateFile(std::string_view path) const;
     const std::filesystem::path& contentDir() const { return contentDir_; }
+    const std::vector<std::filesystem::path>& sceneDirs() const { return sceneDirs_; }
 
 private:
     static GameObject* copyInto(BuiltScene& out, GameObject& source, GameObject* parent, bool asTemplate,
                                 CloneMap& map);
     std::filesystem::path contentDir_;
+    std::vector<std::filesystem::path> sceneDirs_;
 };
 
 Json readJsonFile(const std::filesystem::path& file);
