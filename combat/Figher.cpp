@@ -69,7 +69,7 @@ void Figher::describe(Describe<Figher>& d) {
     d.field("Saldir4", &Figher::Saldir4);
     d.field("theCM", &Figher::theCM);
     d.field("theAM", &Figher::theAM);
-    d.field("arrow", &Figher::arrow).required();
+    d.field("arrow", &Figher::arrow).expected();
     d.method("saldir", &Figher::saldir);
     d.method("saldir2", &Figher::saldir2);
     d.method("saldir3", &Figher::saldir3);

@@ -29,7 +29,7 @@ void checkGoalAgainstBar(const LevelUp& watcher, const SceneView& scene, Validat
 void LevelUp::describe(Describe<LevelUp>& d) {
     d.field("dying", &LevelUp::dying);
     d.field("die", &LevelUp::die);
-    d.field("LevelMenu", &LevelUp::LevelMenu).required();
+    d.field("LevelMenu", &LevelUp::LevelMenu).expected();
     d.field("GerekliExperience", &LevelUp::GerekliExperience);
     d.check(&checkGoal);
     d.checkScene(&checkGoalAgainstBar);

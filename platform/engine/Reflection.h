@@ -68,11 +68,15 @@ public:
 
 class SceneView;
 
+// Whether a scene must set a field: a required one refuses the file when unset (the behaviour cannot run as
+// its rule says without it), an expected one warns (the rule skips a step without it).
+enum class FieldLevel { Optional, Expected, Required };
+
 class FieldInfo {
 public:
     std::string name;
     std::string typeName;
-    bool required = false; // a scene must set it; `steppe validate` warns when one does not
+    FieldLevel level = FieldLevel::Optional;
     std::optional<double> min;
     std::optional<double> max;
     std::function<Json(const Component&)> get;
@@ -141,7 +145,11 @@ public:
     }
     FieldOptions& range(double lo, double hi) { return atLeast(lo).atMost(hi); }
     FieldOptions& required() {
-        field_.required = true;
+        field_.level = FieldLevel::Required;
+        return *this;
+    }
+    FieldOptions& expected() {
+        field_.level = FieldLevel::Expected;
         return *this;
     }
 

@@ -270,9 +270,13 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     }
     place.field.clear();
     type->forEachField([&](const FieldInfo& field) {
-        if (field.required && (!j.contains(field.name) || j[field.name].is_null()))
-            out_.warnings.push_back(file_ + ": " + place.describe() + ": field " + field.name +
-                                    " must be set");
+        if (j.contains(field.name) && !j[field.name].is_null()) return;
+        if (field.level == FieldLevel::Required) {
+            place.field = field.name;
+            fail("must be set");
+        }
+        if (field.level == FieldLevel::Expected)
+            out_.warnings.push_back(file_ + ": " + at(field.name) + "not set, so its step is skipped");
     });
     for (const TypeInfo* t = type; t; t = t->baseType()) {
         if (!t->check) continue;
