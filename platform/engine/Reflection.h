@@ -110,7 +110,10 @@ public:
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
     void forEachField(const std::function<void(const FieldInfo&)>& visit) const;
+    void forEachMethod(const std::function<void(const MethodInfo&)>& visit) const;
     const TypeInfo* baseType() const;
+    std::vector<std::string> fieldNames() const;
+    std::vector<std::string> methodNames() const;
 };
 
 // Every component type known by name; each type adds itself from its own source file.
@@ -120,6 +123,9 @@ public:
     TypeInfo& add(std::string name, std::type_index type);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
+    // By name, in alphabetical order.
+    std::vector<const TypeInfo*> all() const;
+    std::vector<std::string> names() const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -158,6 +164,9 @@ private:
 };
 
 void checkRange(const FieldInfo& field, const Json& value);
+
+// For a misspelt name: " (did you mean `BarUpdate`?)" with the nearest known name, or "" when none is near.
+std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known);
 
 namespace detail {
 template <class A>

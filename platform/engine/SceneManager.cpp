@@ -24,7 +24,7 @@ struct Build {
     std::thread worker;
     std::atomic<bool> finished{false};
     std::unique_ptr<BuiltScene> built;
-    std::string error;
+    std::vector<std::string> errors;
 
     ~Build() {
         if (worker.joinable()) worker.join();
@@ -110,9 +110,9 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
         try {
             raw->built = std::make_unique<BuiltScene>(builder.buildScene(file));
         } catch (const SceneError& e) {
-            raw->error = e.what();
+            raw->errors = e.faults();
         } catch (const std::exception& e) {
-            raw->error = file.string() + ": " + e.what();
+            raw->errors = {file.string() + ": " + e.what()};
         }
         raw->finished = true;
     });
@@ -159,7 +159,8 @@ void SceneManager::endOfFrame() {
             BuiltScene built = builder().buildScene(*scenePath(name));
             activate(built, false);
         } catch (const SceneError& e) {
-            world_.log().error(e.what());
+            for (auto& fault : e.faults())
+                world_.log().error(fault);
         }
         return; // a plain load takes this frame; an asynchronous one waits for the next
     }
@@ -174,7 +175,8 @@ void SceneManager::endOfFrame() {
             op.built_ = true;
         } else {
             op.failed_ = true;
-            world_.log().error(build->error);
+            for (auto& fault : build->errors)
+                world_.log().error(fault);
             impl_->async.reset();
             return;
         }
