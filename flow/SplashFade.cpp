@@ -1,5 +1,7 @@
 #include "flow/SplashFade.h"
 
+#include "platform/engine/SceneView.h"
+
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 
@@ -7,12 +9,19 @@
 
 namespace steppe {
 
+namespace {
+void checkLoadLevel(const SplashFade& splash, const SceneView& scene, ValidationReport& report) {
+    checkSceneName(scene, "loadLevel", splash.loadLevel, report);
+}
+} // namespace
+
 void SplashFade::describe(Describe<SplashFade>& d) {
     d.field("splashImage", &SplashFade::splashImage);
     d.field("loadLevel", &SplashFade::loadLevel).required();
     d.method("FadeIn", &SplashFade::FadeIn);
     d.method("FadeOut", &SplashFade::FadeOut);
     d.method("Yukle", &SplashFade::Yukle);
+    d.checkScene(&checkLoadLevel);
 }
 
 void SplashFade::Start() {
