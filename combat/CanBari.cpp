@@ -23,6 +23,7 @@ void checkCanBari(const CanBari& bar, ValidationReport& report) {
 } // namespace
 
 void CanBari::describe(Describe<CanBari>& d) {
+    d.shared("experience", &CanBari::experience);
     d.field("canbar", &CanBari::canbar).expected();
     d.field("exbar", &CanBari::exbar).expected();
     d.field("experienceBase", &CanBari::experienceBase);

@@ -29,6 +29,8 @@ void checkFigher(const Figher& f, ValidationReport& report) {
 } // namespace
 
 void Figher::describe(Describe<Figher>& d) {
+    d.shared("Mounted", &Figher::Mounted);
+    d.shared("dying", &Figher::dying);
     d.field("attack1", &Figher::attack1).required();
     d.field("attack2", &Figher::attack2).required();
     d.field("attack3", &Figher::attack3).required();

@@ -1,8 +1,7 @@
 #include "flow/SplashFade.h"
 
-#include "platform/engine/SceneView.h"
-
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>

@@ -113,6 +113,13 @@ const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     return nullptr;
 }
 
+const SharedInfo* TypeInfo::sharedValue(std::string_view sharedName) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        for (auto& v : t->shared)
+            if (v.name == sharedName) return &v;
+    return nullptr;
+}
+
 const MethodInfo* TypeInfo::method(std::string_view methodName) const {
     for (const TypeInfo* t = this; t; t = t->baseType())
         for (auto& m : t->methods)

@@ -91,6 +91,14 @@ public:
     std::function<void(Component&, const Value&)> call;
 };
 
+// A shared flag or counter of a behaviour class (a static field), read by probes as "Type::name".
+class SharedInfo {
+public:
+    std::string name;
+    std::string typeName;
+    std::function<Json()> get;
+};
+
 class TypeInfo {
 public:
     std::string name;
@@ -99,6 +107,7 @@ public:
     std::function<bool(const Component&)> isInstance;
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<MethodInfo> methods;
+    std::vector<SharedInfo> shared;
     std::optional<std::type_index> base; // looked up when asked, so registration order does not matter
     // Checks across fields, run on each component of a scene file once it is built (references not yet
     // bound).
@@ -109,6 +118,7 @@ public:
     // These search the base types too.
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
+    const SharedInfo* sharedValue(std::string_view sharedName) const;
     void forEachField(const std::function<void(const FieldInfo&)>& visit) const;
     void forEachMethod(const std::function<void(const MethodInfo&)>& visit) const;
     const TypeInfo* baseType() const;
@@ -222,6 +232,13 @@ public:
         };
         info_.fields.push_back(std::move(info));
         return FieldOptions(*info_.fields.back());
+    }
+
+    // A static flag or counter the game's rules name, readable by probes.
+    template <class F>
+    void shared(std::string name, F* value) {
+        info_.shared.push_back(
+            {std::move(name), FieldCodec<F>::typeName(), [value] { return FieldCodec<F>::encode(*value); }});
     }
 
     template <class R>
