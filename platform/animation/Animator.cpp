@@ -73,7 +73,7 @@ struct Animator::Impl {
     const AnimatorTransition* chooseTransition(const Animator& owner) const {
         const auto& transitions = owner.controller.transitions;
         for (const AnimatorTransition& t : transitions)
-            if (t.from < 0 && t.to != state && holds(t, owner)) return &t;
+            if (t.from < 0 && (t.to != state || t.mayLeadIntoCurrent) && holds(t, owner)) return &t;
         for (const AnimatorTransition& t : transitions)
             if (t.from == state && holds(t, owner)) return &t;
         return nullptr;
