@@ -27,11 +27,13 @@ struct Animator::Impl {
     std::set<std::string> reportedMissing;
 
     void enter(Animator& owner, int index) {
+        bool restart = state == index;
         state = index;
         time = 0;
         const AnimatorStateInfo& s = owner.controller.states[index];
         binding.bind(s.clip, owner.gameObject());
-        if (owner.hasWorld())
+        // A restart is no new state: a button told "Normal" every frame would fill the trace.
+        if (owner.hasWorld() && !restart)
             owner.world().trace().write("anim", {{"object", owner.gameObject().name()}, {"state", s.name}});
     }
 

@@ -74,7 +74,7 @@ TEST_F(AnimatorTest, ATriggerForTheCurrentStateRestartsItAndDoesNotFireLater) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"from any state, by default", "", {"Button Normal", "Button Normal", "Button Pressed"}},
+        {"from any state, by default", "", {"Button Normal", "Button Pressed"}},
         {"turned off, the trigger waits and fires once another state is entered",
          R"(, "intoCurrent": false)",
          {"Button Normal", "Button Pressed", "Button Normal"}},
