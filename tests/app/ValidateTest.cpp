@@ -24,10 +24,16 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 Json scene(Json objects) {
-    return {{"objects", std::move(objects)}};
+    // Built by key: a braced {{"objects", list}} reads as a list under some compilers.
+    Json document = Json::object();
+    // Clang reads a braced list of one object as that object.
+    if (!objects.is_array()) objects = Json::array({std::move(objects)});
+    document["objects"] = std::move(objects);
+    return document;
 }
 
 Json hero(Json components, Json extra = Json::object()) {
+    if (!components.is_array()) components = Json::array({std::move(components)});
     Json o = {{"id", "hero"}, {"name", "Karakter"}, {"components", std::move(components)}};
     o.update(extra);
     return o;
