@@ -223,11 +223,16 @@ TEST(Allies, TheWolfBesideAStillSoldierStrikesOnceForEachAttack) {
     Field f;
     f.load({hero({-20, 0, 0}), wolf({0, 0, 0}, "Wolf"), soldier("Asker", {0, 0, 1.5f})});
     Strikes strikes(f, "Wolf");
+    std::vector<std::string> struckIn;
+    f.object("Wolf").getComponent<HitBox>()->onStrike.addListener(
+        [&](const Value&) { struckIn.push_back(f.component<Wolf>("Wolf").anim->currentStateName()); });
     auto recoveries = [&] { return std::count(f.states.begin(), f.states.end(), "Wolf Recover"); };
     ASSERT_TRUE(f.runUntil([&] { return recoveries() == 3; }, 8));
     EXPECT_EQ(std::count(f.states.begin(), f.states.end(), "Wolf Attack"), 3);
     EXPECT_EQ(strikes.log, (std::vector<std::string>{"Asker 960", "Asker 920", "Asker 880"}));
     EXPECT_EQ(f.component<Mob>("Asker").health, 880);
+    EXPECT_EQ(struckIn, (std::vector<std::string>{"Attack", "Attack", "Attack"}))
+        << "each bite late in its attack";
 }
 
 TEST(Allies, ADyingSoldierIsNotStruckAndAnEnemyWithoutASoldierTakesNoBlow) {
