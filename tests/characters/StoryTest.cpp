@@ -2,6 +2,7 @@
 #include "characters/Halk.h"
 #include "characters/Rehine.h"
 #include "combat/Figher.h"
+#include "platform/engine/SceneBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/characters/CharacterFixture.h"
@@ -228,6 +229,44 @@ TEST(Emanetci, EachPressOfETakesTheItemAgainAndAfterTheTakeNothingOpens) {
     EXPECT_TRUE(t.shown("EmanetMenu"));
     t.emanetci->EmanetciKapat();
     EXPECT_FALSE(t.shown("EmanetMenu"));
+}
+
+TEST(Emanetci, ValidationWarnsOfAVolumeOutOfRangeAndATakeButtonThatTakesNothing) {
+    Json calls = {{{"target", "trustee"}, {"component", "Emanetci"}, {"method", "EmanetAl"}}};
+    Json callsAnother = {{{"target", "other"}, {"component", "Emanetci"}, {"method", "EmanetAl"}}};
+    struct Case {
+        const char* what;
+        float range;
+        Json onClick;
+        std::vector<std::string> warnings; // a part of each, in order
+    };
+    const Case cases[] = {
+        {"as the levels should have him", 4, calls, {}},
+        {"a volume reaching beyond his range", 2, calls, {"out of his range"}},
+        {"a button that calls nothing", 4, Json::array(), {"does not call his EmanetAl"}},
+        {"a button that calls another trustee", 4, callsAnother, {"does not call his EmanetAl"}},
+    };
+    for (const Case& c : cases) {
+        Json objects = trusteeScene();
+        for (Json& o : objects) {
+            if (o["name"] == "Emanetci") {
+                o["id"] = "trustee";
+                o["components"][2]["range"] = c.range;
+            }
+            if (o["name"] == "EmanetAlButton")
+                o["components"] = {{{"type", "Button"}, {"onClick", c.onClick}}};
+        }
+        objects.push_back(
+            {{"id", "other"}, {"name", "Other"}, {"components", {{{"type", "Emanetci"}, {"range", 4}}}}});
+        SceneBuilder builder(STEPPE_SOURCE_DIR "/content");
+        std::vector<std::string> warnings;
+        for (const std::string& w : builder.buildScene({{"objects", objects}}, "Trustee.json").warnings)
+            if (w.find("\"Emanetci\"") != std::string::npos) warnings.push_back(w);
+        ASSERT_EQ(warnings.size(), c.warnings.size())
+            << c.what << (warnings.empty() ? "" : ": " + warnings[0]);
+        for (size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << c.what << ": " << warnings[i];
+    }
 }
 
 // A ramp that climbs 2 units over 20, with a villager at its foot sent 16 up it.
