@@ -22,8 +22,8 @@ void Bot::describe(Describe<Bot>& d) {
     d.field("range2", &Bot::range2).atLeast(0);
     d.field("rangeOfTheView", &Bot::rangeOfTheView).atLeast(0);
     d.field("maxHealth", &Bot::maxHealth).atLeast(0);
-    d.field("run", &Bot::run).required();
-    d.field("idle", &Bot::idle).required();
+    d.field("run", &Bot::run).expected();
+    d.field("idle", &Bot::idle).expected();
     d.field("dead", &Bot::dead).required();
     d.field("attackClip", &Bot::attackClip).required();
     d.field("impacted", &Bot::impacted);

@@ -3,8 +3,8 @@
 namespace steppe {
 
 void Child::describe(Describe<Child>& d) {
-    d.field("object1", &Child::object1).required();
-    d.field("object2", &Child::object2).required();
+    d.field("object1", &Child::object1).expected();
+    d.field("object2", &Child::object2).expected();
 }
 
 void Child::Start() {

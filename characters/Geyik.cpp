@@ -25,9 +25,9 @@ void checkGeyik(const Geyik& geyik, ValidationReport& report) {
 } // namespace
 
 void Geyik::describe(Describe<Geyik>& d) {
-    d.field("run", &Geyik::run).required();
-    d.field("idle", &Geyik::idle).required();
-    d.field("dead", &Geyik::dead).required();
+    d.field("run", &Geyik::run).expected();
+    d.field("idle", &Geyik::idle).expected();
+    d.field("dead", &Geyik::dead).expected();
     d.field("anim", &Geyik::anim);
     d.field("sag", &Geyik::sag);
     d.field("sol", &Geyik::sol);

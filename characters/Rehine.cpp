@@ -13,11 +13,11 @@ void Rehine::describe(Describe<Rehine>& d) {
     d.field("speed", &Rehine::speed);
     d.field("range", &Rehine::range).atLeast(0);
     d.field("rangeOfTheView", &Rehine::rangeOfTheView).atLeast(0);
-    d.field("controller", &Rehine::controller);
+    d.field("controller", &Rehine::controller).expected();
     d.field("player", &Rehine::player);
     d.field("maxHealth", &Rehine::maxHealth).atLeast(1);
-    d.field("run", &Rehine::run).required();
-    d.field("idle", &Rehine::idle).required();
+    d.field("run", &Rehine::run).expected();
+    d.field("idle", &Rehine::idle).expected();
     d.field("dead", &Rehine::dead).required();
     d.field("attackClip", &Rehine::attackClip).required();
     d.field("impacted", &Rehine::impacted);
