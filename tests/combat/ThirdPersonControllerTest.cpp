@@ -260,6 +260,37 @@ TEST(ThirdPersonController, FootstepsAreMutedOnlyWithNoInputAtAll) {
     }
 }
 
+struct TurnCase {
+    const char* what;
+    float horizontal, vertical;
+    int frames;
+    float degrees; // from +z, about the vertical, clockwise seen from above
+};
+
+TEST(ThirdPersonController, AtWalkingSpeedTheDirectionTurnsAtFiveHundredDegreesASecond) {
+    // 500 degrees a second is 8.33 a frame.
+    std::vector<TurnCase> cases = {
+        {"a quarter turn to the right, five frames in", 1, 0, 5, 41.667f},
+        {"a quarter turn to the right, complete", 1, 0, 12, 90},
+        {"turning back on himself goes about the vertical", 0, -1, 6, 50},
+        {"a quarter turn to the left", -1, 0, 3, -25},
+    };
+    for (const TurnCase& c : cases) {
+        Hero w;
+        w.input().setAxis("Vertical", 1);
+        w.seconds(1);
+        ASSERT_GT(w.controller().moveSpeed, 1.8f) << "past 0.9 of the walk speed";
+        w.input().setAxis("Horizontal", c.horizontal);
+        w.input().setAxis("Vertical", c.vertical);
+        w.frames(c.frames);
+        Vec3 d = w.controller().moveDirection;
+        EXPECT_NEAR(d.magnitude(), 1, 1e-5) << c.what;
+        EXPECT_NEAR(d.y, 0, 1e-5) << c.what;
+        EXPECT_NEAR(std::fabs(std::atan2(d.x, d.z) * kRadToDeg), std::fabs(c.degrees), 0.01) << c.what;
+        EXPECT_EQ(d.x < 0, c.degrees < 0) << c.what;
+    }
+}
+
 TEST(ThirdPersonController, StandingStillStaysGroundedEveryFrame) {
     Hero w;
     const float y = w.hero().position().y;
