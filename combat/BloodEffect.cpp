@@ -7,7 +7,7 @@
 namespace steppe {
 
 void BloodEffect::describe(Describe<BloodEffect>& d) {
-    d.field("blood", &BloodEffect::blood);
+    d.field("blood", &BloodEffect::blood).expected();
 }
 
 namespace {

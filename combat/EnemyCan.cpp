@@ -6,11 +6,11 @@
 namespace steppe {
 
 void EnemyCan::describe(Describe<EnemyCan>& d) {
-    d.field("canbar", &EnemyCan::canbar);
+    d.field("canbar", &EnemyCan::canbar).expected();
     d.field("healthPercentage", &EnemyCan::healthPercentage);
     d.field("target", &EnemyCan::target);
     d.field("player", &EnemyCan::player);
-    d.field("Enemmi", &EnemyCan::Enemmi);
+    d.field("Enemmi", &EnemyCan::Enemmi).expected();
     d.method("EnemyHeal", &EnemyCan::EnemyHeal);
     d.method("Takip", &EnemyCan::Takip);
 }

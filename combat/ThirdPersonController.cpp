@@ -2,6 +2,7 @@
 
 #include "combat/Figher.h"
 #include "combat/JoystickMove.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/media/Camera.h"
@@ -18,13 +19,25 @@ void FieldCodec<CharacterState>::decode(const Json& j, CharacterState& out, Deco
     out = static_cast<CharacterState>(value);
 }
 
+namespace {
+
+// The movement follows the main camera; without one the player's input could never move the hero.
+void checkMainCamera(const ThirdPersonController&, const SceneView& scene, ValidationReport& report) {
+    for (const auto& object : scene.objects())
+        if (object->activeInHierarchy() && object->compareTag("MainCamera"))
+            if (const Camera* camera = object->getComponent<Camera>(); camera && camera->enabled()) return;
+    report.refuse("no active camera on an object tagged \"MainCamera\": the hero moves relative to it");
+}
+
+} // namespace
+
 void ThirdPersonController::describe(Describe<ThirdPersonController>& d) {
-    d.field("idleAnimation", &ThirdPersonController::idleAnimation);
-    d.field("walkAnimation", &ThirdPersonController::walkAnimation);
-    d.field("runAnimation", &ThirdPersonController::runAnimation);
-    d.field("jumpPoseAnimation", &ThirdPersonController::jumpPoseAnimation);
-    d.field("jump", &ThirdPersonController::jump);
-    d.field("audioSource", &ThirdPersonController::audioSource);
+    d.field("idleAnimation", &ThirdPersonController::idleAnimation).expected();
+    d.field("walkAnimation", &ThirdPersonController::walkAnimation).expected();
+    d.field("runAnimation", &ThirdPersonController::runAnimation).expected();
+    d.field("jumpPoseAnimation", &ThirdPersonController::jumpPoseAnimation).expected();
+    d.field("jump", &ThirdPersonController::jump).expected();
+    d.field("audioSource", &ThirdPersonController::audioSource).expected();
     d.field("walkSpeed", &ThirdPersonController::walkSpeed).atLeast(0);
     d.field("trotSpeed", &ThirdPersonController::trotSpeed).atLeast(0);
     d.field("runSpeed", &ThirdPersonController::runSpeed).atLeast(0);
@@ -47,6 +60,7 @@ void ThirdPersonController::describe(Describe<ThirdPersonController>& d) {
     d.method("SprintDown", &ThirdPersonController::SprintDown);
     d.method("SprintUp", &ThirdPersonController::SprintUp);
     d.method("DidJump", &ThirdPersonController::DidJump);
+    d.checkScene(&checkMainCamera);
 }
 
 void ThirdPersonController::Awake() {
