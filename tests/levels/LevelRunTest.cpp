@@ -99,6 +99,11 @@ public:
         return *this;
     }
 
+    Session& screen(int width, int height) {
+        extra_ += " --width " + std::to_string(width) + " --height " + std::to_string(height);
+        return *this;
+    }
+
     // An empty `until` plays the whole `seconds`.
     Played play(const std::string& scene, const std::string& script, const std::string& until,
                 double seconds) {
@@ -277,6 +282,18 @@ TEST(Level1, TheJoystickWalksTheHeroWhoTrotsAfterThreeSecondsAndRunsWhileShiftIs
     ASSERT_GE(firstStep, 0);
     EXPECT_EQ(p.lines[firstStep]["object"], "Adimlar");
     EXPECT_GT(p.timeOf(firstStep), 1.0);
+}
+
+TEST(Level1, OnAFullHdScreenTheKnobTravels180PixelsAndSpringsBack) {
+    Session run;
+    run.screen(1920, 1080);
+    Played p = run.play("Level1", "tests/levels/scripts/level1-joystick-1920.json", "", 2);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    std::vector<Json> probes;
+    for (const Json& l : p.lines)
+        if (l["kind"] == "probe") probes.push_back(l["value"]);
+    // The radius, then the offsets for a finger 300 to the right of the rest position, then after release.
+    EXPECT_EQ(probes, (std::vector<Json>{180.0, 180.0, 0.0, 0.0, 0.0}));
 }
 
 TEST(Level1, TheNextLevelButtonLoadsLevel2BehindTheLoadingScreen) {
