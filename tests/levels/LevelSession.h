@@ -110,6 +110,11 @@ public:
         return *this;
     }
 
+    Session& screen(int width, int height) {
+        extra_ += " --width " + std::to_string(width) + " --height " + std::to_string(height);
+        return *this;
+    }
+
     // An empty `until` plays the whole `seconds`.
     Played play(const std::string& scene, const std::string& script, const std::string& until,
                 double seconds) {
