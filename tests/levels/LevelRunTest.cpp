@@ -222,5 +222,44 @@ TEST(Level1, ThePauseButtonPausesUntilResumedButNotBehindAnEndMenu) {
     EXPECT_EQ(covered.find(shown("PauseMenuPanel")), -1) << "the level-complete menu covers the pause button";
 }
 
+Match animState(const std::string& object) {
+    return [=](const Json& l) { return l["kind"] == "anim" && l["object"] == object && l.contains("state"); };
+}
+
+TEST(Level1, ASpecialAttackButtonShowsPressedWhileItsAttackPlays) {
+    Session run;
+    Played p = run.play("Level1", "tests/levels/scripts/level1-special.json", "", 6);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    std::vector<std::pair<std::string, double>> states;
+    for (const Json& l : p.lines)
+        if (animState("Saldir3")(l)) states.emplace_back(l["state"], l["t"].get<double>());
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[1].first, "Pressed");
+    EXPECT_NEAR(states[1].second, 3.0, 2.0 / 60);
+    EXPECT_EQ(states[2].first, "Normal");
+    EXPECT_GT(states[2].second - states[1].second, 0.8) << "not a frame later: the attack clip plays first";
+}
+
+TEST(Level1, TheAimLayoutsOwnExitBringsTheSwordsBackAfterTheLastArrow) {
+    Session run;
+    run.storeGuarded("CurrentArrow", 1);
+    Played p = run.play("Level1", "tests/levels/scripts/level1-aim-exit.json", "", 4);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    Match hidden = [](const Json& l) {
+        return l["kind"] == "active" && l["object"] == "Saldir" && l["value"] == false;
+    };
+    int aim = p.find(hidden);
+    int last = p.find(storeSet("guarded", "CurrentArrow", 0));
+    int exit = p.find([](const Json& l) { return l["kind"] == "click" && l["object"] == "NisanKapat"; });
+    int back = p.find(shown("Saldir"));
+    ASSERT_GE(aim, 0);
+    ASSERT_GE(last, 0);
+    ASSERT_GE(exit, 0) << "the aim layout's exit takes the press where the aim button stood";
+    ASSERT_GE(back, 0);
+    EXPECT_LT(aim, last);
+    EXPECT_LT(last, exit);
+    EXPECT_LT(exit, back);
+}
+
 } // namespace
 } // namespace steppe

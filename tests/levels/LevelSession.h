@@ -105,6 +105,13 @@ public:
     }
 
     // Scenes of the tests' own, found before the game's.
+    Session& storeGuarded(const std::string& key, int value) {
+        RunResult set = runSteppe("store --data-dir " + (dir_.path / "data").string() + " set guarded " +
+                                  key + " " + std::to_string(value));
+        EXPECT_EQ(set.exitCode, 0) << set.output;
+        return *this;
+    }
+
     Session& scenesFrom(const std::string& folder) {
         extra_ += " --scenes " + kSource + "/" + folder;
         return *this;
