@@ -44,6 +44,20 @@ TEST(CrossPromotion, AClickOfAShownButtonTracesItsAddressAndOpensNothingHeadless
     EXPECT_EQ(links[0]["url"], shown->getComponent<StoreLink>()->url);
 }
 
+TEST(CrossPromotion, AScriptedClickInAHeadlessRunWritesOneLinkLine) {
+    TempDir dir;
+    RunResult run = runSteppe("--headless --scene Scenery --scenes " STEPPE_SOURCE_DIR
+                              "/tests/fixtures/scenes --seconds 1 --seed 1 --input " STEPPE_SOURCE_DIR
+                              "/tests/fixtures/scripts/more-games.json --trace " +
+                              (dir.path / "trace.jsonl").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dir.path / "trace.jsonl");
+    std::vector<std::string> links;
+    for (std::string line; std::getline(in, line);)
+        if (auto j = Json::parse(line); j["kind"] == "link") links.push_back(j["url"]);
+    EXPECT_EQ(links, std::vector<std::string>{placedLinks()[0]});
+}
+
 TEST(CrossPromotion, ValidationRefusesAnAddressTheOpenerWouldRefuseAndAPickerShortOfButtons) {
     TempDir dir;
     auto scene = [](Json components, Json children = Json::array()) {
