@@ -1,3 +1,4 @@
+#include "platform/engine/SceneBuilder.h"
 #include "platform/engine/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/media/Camera.h"
@@ -163,6 +164,61 @@ TEST(RunOnStart, ADelayOfZeroRunsInTheFirstFrameAStoppedClockHoldsALaterOneAndAD
     scene.object("Off").getComponent<Behaviour>()->setEnabled(true);
     scene.step();
     EXPECT_TRUE(scene.object("off").activeSelf());
+}
+
+TEST(RunOnStart, ACopyRunsItsOwnEventOnItsOwnObjects) {
+    SceneryScene scene;
+    scene.world->scenes().loadDocument(
+        {{"objects",
+          {{{"id", "chest"},
+            {"name", "Chest"},
+            {"active", false},
+            {"components",
+             {{{"type", "RunOnStart"},
+               {"Active", true},
+               {"time", 0.1},
+               {"OnStart", {{{"target", "lid"}, {"method", "setActive"}, {"arg", true}}}}}}},
+            {"children", {{{"id", "lid"}, {"name", "Lid"}, {"active", false}}}}}}}},
+        "Chest.json");
+    GameObject& original = scene.object("Chest");
+    GameObject& copy = scene.world->instantiate(original);
+    copy.setActive(true);
+    scene.step(10);
+    EXPECT_TRUE(copy.transform().find("Lid")->activeSelf());
+    EXPECT_FALSE(original.transform().find("Lid")->activeSelf());
+}
+
+TEST(RunOnStart, AnActionThatTakesAnArgumentMustBringOne) {
+    SceneBuilder builder(STEPPE_SOURCE_DIR "/content");
+    auto scene = [](Json action) {
+        return Json{{"objects",
+                     {{{"id", "a"},
+                       {"name", "A"},
+                       {"components",
+                        {{{"type", "Button"}},
+                         {{"type", "RunOnStart"}, {"Active", true}, {"OnStart", {std::move(action)}}}}}}}}};
+    };
+    const std::pair<Json, bool> cases[] = {
+        {{{"target", "a"}, {"method", "setActive"}}, false},
+        {{{"target", "a"}, {"component", "Button"}, {"method", "SetInteractable"}}, false},
+        {{{"target", "a"}, {"component", "Button"}, {"method", "enabled"}}, false},
+        {{{"target", "a"}, {"component", "Button"}, {"method", "SetInteractable"}, {"arg", false}}, true},
+        {{{"target", "a"}, {"component", "Button"}, {"method", "Press"}}, true},
+    };
+    for (auto& [action, accepted] : cases) {
+        SCOPED_TRACE(action.dump());
+        if (accepted) {
+            EXPECT_NO_THROW(builder.buildScene(scene(action), "Starts.json"));
+        } else {
+            try {
+                builder.buildScene(scene(action), "Starts.json");
+                ADD_FAILURE() << "accepted";
+            } catch (const SceneError& e) {
+                EXPECT_NE(std::string(e.what()).find("field OnStart: action 0"), std::string::npos)
+                    << e.what();
+            }
+        }
+    }
 }
 
 TEST(TryAd, ThreeDifferentButtonsOfTheFirstFiveShowAndANewDrawOnEveryShowing) {
