@@ -1,8 +1,8 @@
 #include "settings/TalkTextLocal.h"
 
+#include "core/TextLanguage.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
-#include "settings/TextLanguage.h"
 
 namespace steppe {
 
@@ -18,12 +18,28 @@ void TalkTextLocal::describe(Describe<TalkTextLocal>& d) {
 
 namespace {
 
+const std::string& inLanguage(const TalkTextLocal& local, TextLanguage language) {
+    switch (language) {
+    case TextLanguage::English:
+        return local.Eng;
+    case TextLanguage::Russian:
+        return local.Rus;
+    case TextLanguage::Spanish:
+        return local.Esp;
+    case TextLanguage::Arabic:
+        return local.Arb;
+    case TextLanguage::Urdu:
+        return local.Urdu;
+    case TextLanguage::Turkish:
+        break;
+    }
+    return local.Tr;
+}
+
 void show(TalkTextLocal& local) {
     local.Txt = Ref<Text>(local.getComponent<Text>());
-    Text* text = local.Txt.get();
-    if (!text) return;
-    Translations strings{local.Tr, local.Eng, local.Rus, local.Esp, local.Arb, local.Urdu};
-    text->setText(strings.in(textLanguage(local.world().service<StoreService>().plain())));
+    if (Text* text = local.Txt.get())
+        text->setText(inLanguage(local, chosenTextLanguage(local.world().service<StoreService>().plain())));
 }
 
 } // namespace
