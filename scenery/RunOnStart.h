@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
-#include "platform/engine/Reflection.h"
 #include "platform/engine/EventList.h"
+#include "platform/engine/Reflection.h"
 
 namespace steppe {
 
