@@ -1,3 +1,4 @@
+#include "app/DeviceSetup.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Toggle.h"
 #include "settings/Dil.h"
@@ -35,27 +36,30 @@ std::vector<std::string> shownIndicators(OptionsScene& menu) {
 
 TEST(LanguageMenu, TheFirstStartTakesTheDeviceLanguageAndWritesTheDefaults) {
     struct Case {
-        SystemLanguage device;
+        const char* option; // --language
         const char* key;
-        SystemLanguage package;
+        int package; // the platform identifier
         const char* indicator;
     };
     const Case cases[] = {
-        {SystemLanguage::Turkish, "Turkce", SystemLanguage::Turkish, "TR"},
-        {SystemLanguage::English, "English", SystemLanguage::English, "EN"},
-        {SystemLanguage::Arabic, "Arapca", SystemLanguage::Arabic, "AR"},
-        {SystemLanguage::Russian, "Rusca", SystemLanguage::Russian, "RU"},
-        {SystemLanguage::Spanish, "Spanish", SystemLanguage::Spanish, "SP"},
+        {"tr", "Turkce", 37, "TR"},
+        {"en", "English", 10, "EN"},
+        {"ar", "Arapca", 1, "AR"},
+        {"ru", "Rusca", 30, "RU"},
+        {"es", "Spanish", 34, "SP"},
         // Urdu devices report the language the platform cannot name.
-        {SystemLanguage::Unknown, "Urduca", SystemLanguage::Unknown, "UR"},
-        {SystemLanguage::French, "English", SystemLanguage::English, "EN"},
+        {"ur", "Urduca", 42, "UR"},
+        {"other", "English", 10, "EN"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(languageName(c.device)));
-        OptionsScene menu(c.device);
+        SCOPED_TRACE(c.option);
+        OptionsScene menu;
+        HeadlessOptions options;
+        options.language = c.option;
+        setupDevice(*menu.world, options);
         menu.load();
         EXPECT_EQ(chosenKey(menu), c.key);
-        EXPECT_EQ(languageId(menu.package()), languageId(c.package));
+        EXPECT_EQ(languageId(menu.package()), c.package);
         EXPECT_EQ(shownIndicators(menu), std::vector<std::string>{c.indicator});
         EXPECT_EQ(menu.plain().getInt("DahaOnceAcildi"), 1);
         EXPECT_EQ(menu.plain().getInt("DinamikJoystikAcik"), 1);
