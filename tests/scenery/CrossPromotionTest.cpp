@@ -60,29 +60,38 @@ TEST(CrossPromotion, AScriptedClickInAHeadlessRunWritesOneLinkLine) {
 
 TEST(CrossPromotion, ValidationRefusesAnAddressTheOpenerWouldRefuseAndAPickerShortOfButtons) {
     TempDir dir;
-    auto scene = [](Json components, Json children = Json::array()) {
-        return Json{
-            {"objects", {{{"name", "MoreGames"}, {"components", components}, {"children", children}}}}};
+    // Built step by step: a braced list of one element reads differently under GCC and clang.
+    auto scene = [](Json component, Json children = Json::array()) {
+        Json object = {{"name", "MoreGames"}, {"children", std::move(children)}};
+        object["components"] = Json::array();
+        object["components"].push_back(std::move(component));
+        Json document;
+        document["objects"] = Json::array();
+        document["objects"].push_back(std::move(object));
+        return document;
     };
     auto link = [](const std::string& url) { return Json{{"type", "StoreLink"}, {"url", url}}; };
+    Json bare = Json::object();
+    bare["type"] = "StoreLink";
     Json buttons = Json::array(), refs = Json::array();
     for (int i = 0; i < 4; ++i) {
         std::string id = "ad" + std::to_string(i);
         buttons.push_back({{"id", id}, {"name", id}, {"components", {{{"type", "Button"}}}}});
         refs.push_back({{"ref", id}});
     }
+    Json picker = {{"type", "TryAd"}, {"getMarketButtons", refs}};
     struct Case {
         const char* name;
         Json document;
         const char* fault; // empty: accepted
     };
     const Case cases[] = {
-        {"http", scene({link("http://example.org/steppe")}), "field url"},
-        {"shell", scene({link("https://example.org/a;rm -rf ~")}), "field url"},
-        {"quote", scene({link("https://example.org/$(reboot)")}), "field url"},
-        {"none", scene({{{"type", "StoreLink"}}}), "field url"},
-        {"safe", scene({link("https://example.org/steppe/more-games/1")}), ""},
-        {"four", scene({{{"type", "TryAd"}, {"getMarketButtons", refs}}}, buttons), "field getMarketButtons"},
+        {"http", scene(link("http://example.org/steppe")), "field url"},
+        {"shell", scene(link("https://example.org/a;rm -rf ~")), "field url"},
+        {"quote", scene(link("https://example.org/$(reboot)")), "field url"},
+        {"none", scene(bare), "field url"},
+        {"safe", scene(link("https://example.org/steppe/more-games/1")), ""},
+        {"four", scene(picker, buttons), "field getMarketButtons"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
