@@ -5,7 +5,7 @@
 namespace steppe {
 
 void MenuCamControl::describe(Describe<MenuCamControl>& d) {
-    d.field("currentMount", &MenuCamControl::currentMount);
+    d.field("currentMount", &MenuCamControl::currentMount).expected();
     d.field("speedFactor", &MenuCamControl::speedFactor).range(0, 1);
     d.method("setMount", &MenuCamControl::setMount);
 }

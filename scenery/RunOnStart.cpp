@@ -14,8 +14,8 @@ void checkActions(const RunOnStart& starter, ValidationReport& report) {
             std::string method = action.kind == EventAction::Kind::SetActive ? "setActive"
                                  : action.kind == EventAction::Kind::Enabled ? "enabled"
                                                                              : action.method->name;
-            report.refuse("field OnStart: action " + std::to_string(i) + ": " + method +
-                          " needs an \"arg\", as the start event passes no value");
+            report.refuse("OnStart", "action " + std::to_string(i) + ": " + method +
+                                         " needs an \"arg\", as the start event passes no value");
         }
     }
 }

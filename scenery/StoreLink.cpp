@@ -9,8 +9,9 @@ namespace {
 
 // A scene never carries an address the opener would refuse: only https, no shell characters or spaces.
 void checkAddress(const StoreLink& link, ValidationReport& report) {
-    if (!Device::acceptableLink(link.url))
-        report.refuse("field url: " + Json(link.url).dump() + " is not an https address the game may open");
+    // An unset address is the field's own fault.
+    if (!link.url.empty() && !Device::acceptableLink(link.url))
+        report.refuse("url", Json(link.url).dump() + " is not an https address the game may open");
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace {
 
 void checkButtons(const TryAd& picker, ValidationReport& report) {
     if (picker.getMarketButtons.size() < 5)
-        report.refuse("field getMarketButtons: the picker draws from five buttons and has " +
-                      std::to_string(picker.getMarketButtons.size()));
+        report.refuse("getMarketButtons", "the picker draws from five buttons and has " +
+                                              std::to_string(picker.getMarketButtons.size()));
 }
 
 void hideAll(TryAd& picker) {

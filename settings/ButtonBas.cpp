@@ -8,7 +8,7 @@
 namespace steppe {
 
 void ButtonBas::describe(Describe<ButtonBas>& d) {
-    d.field("Bas", &ButtonBas::Bas);
+    d.field("Bas", &ButtonBas::Bas).expected();
     d.method("bastir", &ButtonBas::bastir);
 }
 

@@ -6,7 +6,7 @@
 namespace steppe {
 
 void ButtonSound::describe(Describe<ButtonSound>& d) {
-    d.field("sound", &ButtonSound::sound);
+    d.field("sound", &ButtonSound::sound).expected();
 }
 
 void ButtonSound::Start() {

@@ -1,5 +1,6 @@
 #include "settings/CameraSensivity.h"
 
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
 
@@ -7,11 +8,24 @@
 
 namespace steppe {
 
+namespace {
+
+// The sensitivity tunes states 0 to 6 by their place in the list.
+void checkCameraStates(const CameraSensivity& control, const SceneView& scene, ValidationReport& report) {
+    if (const CameraStateList* list = scene.referenced<CameraStateList>(control, "cameraState"))
+        if (list->states.size() < 7)
+            report.refuse("cameraState", "the list holds " + std::to_string(list->states.size()) +
+                                             " camera states; the sensitivity tunes seven");
+}
+
+} // namespace
+
 void CameraSensivity::describe(Describe<CameraSensivity>& d) {
-    d.field("sensivitySlider", &CameraSensivity::sensivitySlider);
+    d.field("sensivitySlider", &CameraSensivity::sensivitySlider).expected();
     d.field("cameraState", &CameraSensivity::cameraState);
     d.field("currentSensivityText", &CameraSensivity::currentSensivityText);
     d.method("CameraSensivityControl", &CameraSensivity::CameraSensivityControl);
+    d.checkScene(&checkCameraStates);
 }
 
 namespace {

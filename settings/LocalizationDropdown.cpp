@@ -9,7 +9,7 @@
 namespace steppe {
 
 void LocalizationDropdown::describe(Describe<LocalizationDropdown>& d) {
-    d.field("m_Languages", &LocalizationDropdown::m_Languages);
+    d.field("m_Languages", &LocalizationDropdown::m_Languages).expected();
 }
 
 void LocalizationDropdown::Start() {

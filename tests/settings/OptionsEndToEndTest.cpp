@@ -96,5 +96,35 @@ TEST(OptionsEndToEnd, AnUrduFirstStartThenSpanishFromTheMenuShowsOnTheNextOpenin
     EXPECT_EQ(shown, "Idioma");
 }
 
+TEST(OptionsValidation, ASensitivityControlNeedsSevenCameraStates) {
+    TempDir dir;
+    for (int states : {6, 7}) {
+        SCOPED_TRACE(std::to_string(states) + " states");
+        Json list = Json::array();
+        for (int i = 0; i < states; ++i)
+            list.push_back({{"name", "State" + std::to_string(i)}});
+        Json cameraStates = {{"id", "states"}, {"name", "CameraStates"}};
+        cameraStates["components"] = Json::array();
+        cameraStates["components"].push_back({{"type", "CameraStateList"}, {"states", list}});
+        Json control = {{"name", "Settings"}};
+        control["components"] = Json::array();
+        control["components"].push_back({{"type", "CameraSensivity"}, {"cameraState", {{"ref", "states"}}}});
+        Json scene = Json::object();
+        scene["objects"] = Json::array();
+        scene["objects"].push_back(cameraStates);
+        scene["objects"].push_back(control);
+        auto file = dir.path / ("States" + std::to_string(states) + ".json");
+        std::ofstream(file) << scene.dump();
+        RunResult result = runSteppe("validate " + file.string());
+        if (states < 7) {
+            EXPECT_EQ(result.exitCode, 2) << result.output;
+            EXPECT_NE(result.output.find("component CameraSensivity, field cameraState"), std::string::npos)
+                << result.output;
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+        }
+    }
+}
+
 } // namespace
 } // namespace steppe

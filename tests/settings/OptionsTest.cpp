@@ -180,7 +180,13 @@ TEST(ButtonBas, TheButtonPressesItselfOneSecondInAfterTheHeroEquipsHisFirstItem)
                                {"components",
                                 {{{"type", "ItemManager"}, {"startItems", {0, 3}}},
                                  {{"type", "Rider"}},
-                                 {{"type", "Figher"}}}}});
+                                 {{"type", "Figher"},
+                                  {"attack1", "HeroAttack1"},
+                                  {"attack2", "HeroAttack2"},
+                                  {"attack3", "HeroAttack3"},
+                                  {"attack4", "HeroAttack4"},
+                                  {"attackArrow", "HeroShoot"},
+                                  {"attack", "HeroAttack1"}}}}});
         scene.world->scenes().loadDocument({{"objects", objects}}, "Level.json");
         scene.step(59);
         EXPECT_TRUE(scene.ofKind("click").empty());
