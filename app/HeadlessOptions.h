@@ -25,6 +25,8 @@ struct HeadlessOptions {
     std::optional<int> memoryMb;
     bool offline = false;
     uint32_t seed = 1;
+    // The autoplay bot plays, through the input layer.
+    bool autoplay = false;
 };
 
 } // namespace steppe

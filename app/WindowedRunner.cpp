@@ -1,5 +1,6 @@
 #include "app/WindowedRunner.h"
 
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
@@ -50,6 +51,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         std::cerr << "error: " << *error << '\n';
         return 2;
     }
+    // A player watching the bot play; the window's own input still reaches the game beside it.
+    if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
     if (!GameSetup::startScene(world, options)) return 2;
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));

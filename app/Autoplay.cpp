@@ -1,0 +1,360 @@
+#include "app/Autoplay.h"
+
+#include "app/UiScriptSteps.h"
+#include "combat/Figher.h"
+#include "core/CanManager.h"
+#include "flow/Level.h"
+#include "platform/animation/Animation.h"
+#include "platform/combatkit/HeroController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/media/Camera.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+#include <array>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace steppe {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kNever = -1e9;
+// The sword's hit box wakes 2.5 s into a level: a swing before then meets nothing.
+constexpr double kFirstStrike = 2.5;
+// A press that started no swing (the fighter down, a special still recharging) is not repeated at once.
+constexpr double kStrikeRetry = 0.25;
+// The recharge runs 5 s; a press a frame too early is lost to it.
+constexpr double kSpecialRecharge = 5.1;
+constexpr double kHorseStrikeEvery = 2.0;
+constexpr double kPotionEvery = 1.0;
+constexpr float kPotionBelow = 0.35f;
+// Menus run with time stopped, so their presses are paced in unscaled time; the pause lets a panel open
+// (and the menu's own start hide its screens) before the next press.
+constexpr double kMenuPressEvery = 0.5;
+// Near enough to a soldier: he closes the rest himself, and a hero pressing into him only shoves.
+constexpr float kStandAt = 1.6f;
+// On the way to an exit, a soldier this near is fought rather than left to strike the hero's back.
+constexpr float kEngageRange = 10.0f;
+constexpr float kSprintBeyond = 4.0f;
+// A corner this near has been reached; the next one leads on.
+constexpr float kCornerReached = 0.3f;
+// Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.
+constexpr double kAxisSteps = 20;
+
+const std::array<const char*, 3> kSpecials = {"Saldir2", "Saldir3", "Saldir4"};
+
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
+float flatDistance(Vec3 a, Vec3 b) {
+    return flat(a - b).magnitude();
+}
+
+std::optional<int> levelNumber(const std::string& scene) {
+    const std::string prefix = "Level";
+    if (scene.size() <= prefix.size() || scene.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    int n = 0;
+    for (size_t i = prefix.size(); i < scene.size(); ++i) {
+        if (scene[i] < '0' || scene[i] > '9' || n > 1000) return std::nullopt;
+        n = n * 10 + (scene[i] - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+struct Autoplay::Impl {
+    explicit Impl(World& w) : world(w), scripted(w.service<ScriptedInput>()) {}
+
+    World& world;
+    ScriptedInput& scripted;
+    std::ostream* report = nullptr;
+    std::vector<ScriptStep> steps;
+
+    // What the bot holds now: only changes become steps.
+    double horizontal = 0;
+    double vertical = 0;
+    bool sprinting = false;
+    int pressesThisFrame = 0;
+
+    // The scene under way.
+    std::string scene;
+    double levelStart = 0;
+    float lowestHealth = std::numeric_limits<float>::infinity();
+    int maxHealth = 0;
+    bool told = false;
+    double lastMenuPress = kNever;
+    double lastStrike = kNever;
+    double lastHorseStrike = kNever;
+    double lastPotion = kNever;
+    std::array<double, 3> lastSpecial{kNever, kNever, kNever};
+    int nextLevel = 1;
+
+    double now() const { return world.time().time; }
+    double unscaledNow() const { return world.time().unscaledTime; }
+
+    // --- Acting: every action goes through the input script's own steps.
+
+    void act(const std::string& kind, Json body) {
+        ScriptStep step;
+        step.index = static_cast<int>(steps.size());
+        step.at = unscaledNow();
+        step.kind = kind;
+        step.body = std::move(body);
+        if (auto error = scripted.apply(step))
+            world.log().error("autoplay: " + step.describe() + ": " + *error);
+        steps.push_back(std::move(step));
+    }
+
+    // A button a player could press now: shown and interactable.
+    RectTransform* pressable(const std::string& name) const {
+        GameObject* object = world.find(name);
+        if (!object) return nullptr;
+        auto* selectable = object->getComponent<Selectable>();
+        auto* rect = object->getComponent<RectTransform>();
+        return selectable && selectable->acceptsPlayer() && rect ? rect : nullptr;
+    }
+
+    // A finger down and up at the button's middle, hit-tested as any touch: a widget over it takes it.
+    bool press(const std::string& name) {
+        RectTransform* rect = pressable(name);
+        if (!rect) return false;
+        Vec2 centre = rect->screenRect().center();
+        Json touch = {{"phase", "began"}, {"x", std::lround(centre.x)}, {"y", std::lround(centre.y)}};
+        // Each press of a frame has its own finger: a finger that lifted this frame cannot come down again.
+        if (pressesThisFrame > 0) touch["finger"] = pressesThisFrame;
+        ++pressesThisFrame;
+        act("touch", touch);
+        touch["phase"] = "ended";
+        act("touch", touch);
+        return true;
+    }
+
+    void hold(double h, double v) {
+        if (h == horizontal && v == vertical) return;
+        horizontal = h;
+        vertical = v;
+        act("axis", {{"Horizontal", h}, {"Vertical", v}});
+    }
+
+    void sprint(bool on) {
+        if (on == sprinting) return;
+        sprinting = on;
+        act(on ? "keyDown" : "keyUp", "left shift");
+    }
+
+    void stand() {
+        hold(0, 0);
+        sprint(false);
+    }
+
+    // Towards `to` along the navigation mesh's corners, the axes taken against the camera's flattened
+    // forward as the movement controller reads them.
+    void steer(Vec3 from, Vec3 to, bool run) {
+        Vec3 next = to;
+        for (Vec3 corner : world.service<NavigationWorld>().pathCorners(from, to)) {
+            if (flatDistance(from, corner) > kCornerReached) {
+                next = corner;
+                break;
+            }
+        }
+        Vec3 wanted = flat(next - from).normalized();
+        Camera* camera = Camera::main(world);
+        Vec3 forward = camera ? flat(camera->transform().forward()).normalized() : Vec3::forward();
+        if (forward == Vec3::zero()) forward = Vec3::forward();
+        Vec3 right(forward.z, 0, -forward.x);
+        hold(std::round(dot(wanted, right) * kAxisSteps) / kAxisSteps,
+             std::round(dot(wanted, forward) * kAxisSteps) / kAxisSteps);
+        sprint(run && flatDistance(from, to) > kSprintBeyond);
+    }
+
+    // --- Reading the world.
+
+    // The nearest-object rule: the smallest squared distance, the first listed on a tie.
+    GameObject* nearest(Vec3 from, const char* tag) const {
+        GameObject* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (GameObject* o : world.findAllWithTag(tag)) {
+            float d = (o->transform().position() - from).sqrMagnitude();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = o;
+            }
+        }
+        return best;
+    }
+
+    bool shown(const char* name) const { return world.find(name) != nullptr; }
+
+    int potions() const {
+        auto* manager = world.findObjectOfType<CanManager>();
+        return manager ? manager->currentCan.value() : 0;
+    }
+
+    // --- Deciding.
+
+    void menus() {
+        stand();
+        if (unscaledNow() - lastMenuPress < kMenuPressEvery) return;
+        if (press("LevelButton" + std::to_string(nextLevel)) || press("Oyna")) lastMenuPress = unscaledNow();
+    }
+
+    void endOfLevel() {
+        stand();
+        if (unscaledNow() - lastMenuPress < kMenuPressEvery) return;
+        if (shown("GameOverMenu")) {
+            if (!told) tell("lost after");
+            if (press("OverTekrar")) lastMenuPress = unscaledNow();
+        } else if (press("AnaMenuButon")) {
+            lastMenuPress = unscaledNow();
+        }
+    }
+
+    void level(GameObject& hero) {
+        const Vec3 at = hero.transform().position();
+        // Health: the lowest is told with the win; below the mark a potion is drunk.
+        if (auto* health = hero.getComponent<HeroController>()) {
+            lowestHealth = std::min(lowestHealth, health->health);
+            maxHealth = health->maxHealth;
+            if (health->health < kPotionBelow * static_cast<float>(health->maxHealth) && potions() > 0 &&
+                now() - lastPotion >= kPotionEvery && press("Iksir"))
+                lastPotion = now();
+        }
+        GameObject* enemy = nearest(at, "Enemy");
+        const float enemyDistance =
+            enemy ? flatDistance(at, enemy->transform().position()) : std::numeric_limits<float>::infinity();
+
+        if (Figher::Mounted) {
+            horseback(at, enemy, enemyDistance);
+            return;
+        }
+        if (enemyDistance <= kFightRange) strike(hero);
+
+        // Where to go: an exit past the soldiers who come near, else the nearest soldier.
+        GameObject* exit = world.find("Goal");
+        if (exit && !exit->getComponent<Level>()) exit = nullptr;
+        if (exit && enemyDistance > kEngageRange) {
+            steer(at, exit->transform().position(), true);
+        } else if (enemy && enemyDistance > kStandAt) {
+            steer(at, enemy->transform().position(), true);
+        } else {
+            stand();
+        }
+    }
+
+    // One swing after the last: a special whose button takes presses and whose recharge has run out, else
+    // the basic attack.
+    void strike(GameObject& hero) {
+        if (now() - levelStart < kFirstStrike || now() - lastStrike < kStrikeRetry) return;
+        auto* fighter = hero.getComponent<Figher>();
+        auto* animation = hero.getComponent<Animation>();
+        if (fighter && animation && animation->isPlaying(fighter->attack.name)) return;
+        for (size_t i = 0; i < kSpecials.size(); ++i) {
+            if (now() - lastSpecial[i] >= kSpecialRecharge && press(kSpecials[i])) {
+                lastSpecial[i] = lastStrike = now();
+                return;
+            }
+        }
+        if (press("Saldir")) lastStrike = now();
+    }
+
+    void horseback(Vec3 at, GameObject* enemy, float enemyDistance) {
+        if (!enemy) {
+            stand();
+            return;
+        }
+        if (enemyDistance <= kHorseStrikeRange && now() - levelStart >= kFirstStrike &&
+            now() - lastHorseStrike >= kHorseStrikeEvery && press("SaldirAt"))
+            lastHorseStrike = now();
+        steer(at, enemy->transform().position(), false);
+    }
+
+    void tell(const char* what) {
+        told = true;
+        if (!report) return;
+        *report << "autoplay: " << scene << ' ' << what << ' ' << std::fixed << std::setprecision(2)
+                << now() - levelStart << " s of game time, lowest health ";
+        if (std::isinf(lowestHealth))
+            *report << "unknown";
+        else
+            *report << std::setprecision(0) << lowestHealth << " of " << maxHealth;
+        *report << '\n' << std::flush;
+    }
+
+    void frame() {
+        pressesThisFrame = 0;
+        if (shown("LevelCompleteMenu") || shown("GameOverMenu")) {
+            endOfLevel();
+        } else if (GameObject* hero = world.find("Karakter")) {
+            level(*hero);
+        } else {
+            menus();
+        }
+    }
+
+    void traced(const Trace::Line& line) {
+        if (told || line["kind"] != "analytics" || line["name"] != scene + "Completed") return;
+        if (auto* hero = world.find("Karakter"))
+            if (auto* health = hero->getComponent<HeroController>())
+                lowestHealth = std::min(lowestHealth, health->health);
+        tell("won in");
+        if (auto n = levelNumber(scene)) nextLevel = *n + 1;
+    }
+
+    void loaded() {
+        scene = world.scenes().activeSceneName();
+        levelStart = now();
+        lowestHealth = std::numeric_limits<float>::infinity();
+        maxHealth = 0;
+        told = false;
+        lastMenuPress = unscaledNow();
+        lastStrike = lastHorseStrike = lastPotion = kNever;
+        lastSpecial.fill(kNever);
+        if (auto n = levelNumber(scene); n && *n > nextLevel) nextLevel = *n;
+    }
+};
+
+Autoplay::Autoplay(World& world) : impl_(std::make_shared<Impl>(world)) {
+    addUiScriptSteps(impl_->scripted);
+    world.trace().addListener([weak = std::weak_ptr<Impl>(impl_)](const Trace::Line& line) {
+        if (auto impl = weak.lock()) impl->traced(line);
+    });
+}
+
+Autoplay::~Autoplay() = default;
+
+void Autoplay::applyInput() {
+    impl_->frame();
+}
+
+void Autoplay::sceneLoaded(const nlohmann::ordered_json&) {
+    impl_->loaded();
+}
+
+void Autoplay::setReport(std::ostream& out) {
+    impl_->report = &out;
+}
+
+const std::vector<ScriptStep>& Autoplay::steps() const {
+    return impl_->steps;
+}
+
+nlohmann::ordered_json Autoplay::script() const {
+    Json list = Json::array();
+    for (const ScriptStep& step : impl_->steps)
+        list.push_back({{"at", step.at}, {step.kind, step.body}});
+    return list;
+}
+
+} // namespace steppe
