@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/UiScriptSteps.h"
+#include "characters/Mob.h"
 #include "combat/Figher.h"
 #include "core/CanManager.h"
 #include "flow/Level.h"
@@ -46,6 +47,10 @@ constexpr float kStandAt = 1.6f;
 // On the way to an exit, a soldier this near is fought rather than left to strike the hero's back.
 constexpr float kEngageRange = 10.0f;
 constexpr float kSprintBeyond = 4.0f;
+// A soldier's strike lands only on a hero still within his reach at its moment: stepping this far past it
+// while he winds up makes it miss.
+constexpr float kDodgeMargin = 0.4f;
+constexpr float kDodgeStep = 3.0f;
 // A corner this near has been reached; the next one leads on.
 constexpr float kCornerReached = 0.3f;
 // Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.
@@ -197,6 +202,25 @@ struct Autoplay::Impl {
 
     bool shown(const char* name) const { return world.find(name) != nullptr; }
 
+    // A soldier winding up a strike that would land: the hero within his reach, his attack clip short of
+    // its strike moment.
+    static bool windingUp(GameObject& enemy, Vec3 hero) {
+        auto* mob = enemy.getComponent<Mob>();
+        auto* animation = enemy.getComponent<Animation>();
+        if (!mob || !animation || !animation->isPlaying(mob->attackClip.name)) return false;
+        const AnimationState* clip = animation->state(mob->attackClip.name);
+        if (!clip || clip->normalizedTime() > 0.9) return false;
+        return (enemy.transform().position() - hero).magnitude() < mob->range + kDodgeMargin;
+    }
+
+    // Away from every soldier about to strike; none is a zero vector.
+    Vec3 awayFromStrikes(Vec3 hero) const {
+        Vec3 away;
+        for (GameObject* enemy : world.findAllWithTag("Enemy"))
+            if (windingUp(*enemy, hero)) away += flat(hero - enemy->transform().position()).normalized();
+        return away.normalized();
+    }
+
     int potions() const {
         auto* manager = world.findObjectOfType<CanManager>();
         return manager ? manager->currentCan.value() : 0;
@@ -239,6 +263,14 @@ struct Autoplay::Impl {
             horseback(at, enemy, enemyDistance);
             return;
         }
+        // A strike coming: out of its reach first, unless a swing of one's own holds the hero still.
+        if (!swinging(hero)) {
+            Vec3 away = awayFromStrikes(at);
+            if (away != Vec3::zero()) {
+                steer(at, at + away * kDodgeStep, true);
+                return;
+            }
+        }
         if (enemyDistance <= kFightRange) strike(hero);
 
         // Where to go: an exit past the soldiers who come near, else the nearest soldier.
@@ -253,13 +285,16 @@ struct Autoplay::Impl {
         }
     }
 
+    static bool swinging(GameObject& hero) {
+        auto* fighter = hero.getComponent<Figher>();
+        auto* animation = hero.getComponent<Animation>();
+        return fighter && animation && animation->isPlaying(fighter->attack.name);
+    }
+
     // One swing after the last: a special whose button takes presses and whose recharge has run out, else
     // the basic attack.
     void strike(GameObject& hero) {
-        if (now() - levelStart < kFirstStrike || now() - lastStrike < kStrikeRetry) return;
-        auto* fighter = hero.getComponent<Figher>();
-        auto* animation = hero.getComponent<Animation>();
-        if (fighter && animation && animation->isPlaying(fighter->attack.name)) return;
+        if (now() - levelStart < kFirstStrike || now() - lastStrike < kStrikeRetry || swinging(hero)) return;
         for (size_t i = 0; i < kSpecials.size(); ++i) {
             if (now() - lastSpecial[i] >= kSpecialRecharge && press(kSpecials[i])) {
                 lastSpecial[i] = lastStrike = now();

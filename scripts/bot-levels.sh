@@ -43,7 +43,11 @@ for n in $levels; do
     rc=$(cat "$dir/rc")
     won=$(grep -m1 "^autoplay: Level$n won in " "$dir/out" || true)
     seconds=$(echo "$won" | sed -n 's/.* won in \([0-9.]*\) s .*/\1/p')
-    if [ "$rc" != 0 ] || [ -z "$seconds" ]; then
+    lost=$(grep -m1 "^autoplay: Level$n lost " "$dir/out" || true)
+    if [ -n "$lost" ]; then
+        echo "${lost#autoplay: } (played again, but a level must be won at the first try)"
+        failed=1
+    elif [ "$rc" != 0 ] || [ -z "$seconds" ]; then
         echo "Level$n: not won (exit $rc)"
         { grep -E "^autoplay:|error" "$dir/out" || true; } | head -5 | sed "s/^/    /"
         failed=1
