@@ -132,6 +132,21 @@ TEST(Autoplay, FightsWithTheSpecialsThenTheBasicAttackEachAfterTheLastSwing) {
     EXPECT_GE(again, 1);
 }
 
+// A soldier of seven hundred health, faster than a walk: he dies to the bot's swings and never lands one of
+// his own, since the bot steps out of his reach while he winds up.
+TEST(Autoplay, WinsADuelUnhurtBySteppingOutOfEachStrike) {
+    BotRun run("Brawl");
+    int frames = 0;
+    for (; frames < 60 * 40 && run.world.find("Asker1"); ++frames)
+        run.play(kFrame);
+    EXPECT_LT(frames, 60 * 40) << "the soldier still stands";
+    int swings = 0;
+    for (const Json& l : run.lines)
+        swings += l["kind"] == "anim" && l["object"] == "Asker1" && l.value("clip", "") == "SoldierAttack";
+    EXPECT_GE(swings, 3) << "he never came to strike";
+    EXPECT_EQ(run.world.find("Karakter")->getComponent<HeroController>()->health, 100);
+}
+
 TEST(Autoplay, PressesWhereTheButtonIsSoAWidgetOverItTakesThePress) {
     BotRun run("Duel", [](Json& document) {
         Json& hud = objectNamed(document, "HUD");
