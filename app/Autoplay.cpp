@@ -12,9 +12,12 @@
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/riding/HorseController.h"
+#include "platform/riding/Rider.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iomanip>
@@ -164,9 +167,9 @@ struct Autoplay::Impl {
         sprint(false);
     }
 
-    // Towards `to` along the navigation mesh's corners, the axes taken against the camera's flattened
-    // forward as the movement controller reads them.
-    void steer(Vec3 from, Vec3 to, bool run) {
+    // The way on towards `to`, flattened and of unit length: along the navigation mesh's corners where the
+    // mesh has a path, else straight.
+    Vec3 wayTowards(Vec3 from, Vec3 to) {
         Vec3 next = to;
         for (Vec3 corner : world.service<NavigationWorld>().pathCorners(from, to)) {
             if (flatDistance(from, corner) > kCornerReached) {
@@ -174,14 +177,36 @@ struct Autoplay::Impl {
                 break;
             }
         }
-        Vec3 wanted = flat(next - from).normalized();
+        return flat(next - from).normalized();
+    }
+
+    static double axisValue(float v) {
+        return std::round(std::clamp(v, -1.0f, 1.0f) * kAxisSteps) / kAxisSteps;
+    }
+
+    // On foot: the axes against the camera's flattened forward, as the movement controller reads them.
+    void steer(Vec3 from, Vec3 to, bool run) {
+        Vec3 wanted = wayTowards(from, to);
         Camera* camera = Camera::main(world);
         Vec3 forward = camera ? flat(camera->transform().forward()).normalized() : Vec3::forward();
         if (forward == Vec3::zero()) forward = Vec3::forward();
         Vec3 right(forward.z, 0, -forward.x);
-        hold(std::round(dot(wanted, right) * kAxisSteps) / kAxisSteps,
-             std::round(dot(wanted, forward) * kAxisSteps) / kAxisSteps);
+        hold(axisValue(dot(wanted, right)), axisValue(dot(wanted, forward)));
         sprint(run && flatDistance(from, to) > kSprintBeyond);
+    }
+
+    // On horseback the horizontal axis turns the horse and the vertical one walks it on: turn towards the
+    // way, slowing while it lies well to the side.
+    void ride(GameObject& horse, Vec3 from, Vec3 to) {
+        Vec3 wanted = wayTowards(from, to);
+        Vec3 forward = flat(horse.transform().forward()).normalized();
+        Vec3 right(forward.z, 0, -forward.x);
+        float side = dot(wanted, right);
+        float ahead = dot(wanted, forward);
+        // Behind: a full turn, towards the nearer side.
+        float turn = ahead < 0 ? (side < 0 ? -1.0f : 1.0f) : side * 2;
+        hold(axisValue(turn), axisValue(ahead > 0.7f ? 1.0f : 0.3f));
+        sprint(false);
     }
 
     // --- Reading the world.
@@ -259,8 +284,8 @@ struct Autoplay::Impl {
         const float enemyDistance =
             enemy ? flatDistance(at, enemy->transform().position()) : std::numeric_limits<float>::infinity();
 
-        if (Figher::Mounted) {
-            horseback(at, enemy, enemyDistance);
+        if (auto* rider = hero.getComponent<Rider>(); rider && rider->isRiding()) {
+            horseback(hero, at, enemy, enemyDistance);
             return;
         }
         // A strike coming: out of its reach first, unless a swing of one's own holds the hero still.
@@ -304,15 +329,16 @@ struct Autoplay::Impl {
         if (press("Saldir")) lastStrike = now();
     }
 
-    void horseback(Vec3 at, GameObject* enemy, float enemyDistance) {
-        if (!enemy) {
+    void horseback(GameObject& hero, Vec3 at, GameObject* enemy, float enemyDistance) {
+        HorseController* horse = hero.getComponent<Rider>()->horse();
+        if (!enemy || !horse) {
             stand();
             return;
         }
         if (enemyDistance <= kHorseStrikeRange && now() - levelStart >= kFirstStrike &&
             now() - lastHorseStrike >= kHorseStrikeEvery && press("SaldirAt"))
             lastHorseStrike = now();
-        steer(at, enemy->transform().position(), false);
+        ride(horse->gameObject(), at, enemy->transform().position());
     }
 
     void tell(const char* what) {

@@ -8,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/riding/HorseController.h"
 #include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,28 @@ TEST(Autoplay, WinsADuelUnhurtBySteppingOutOfEachStrike) {
         swings += l["kind"] == "anim" && l["object"] == "Asker1" && l.value("clip", "") == "SoldierAttack";
     EXPECT_GE(swings, 3) << "he never came to strike";
     EXPECT_EQ(run.world.find("Karakter")->getComponent<HeroController>()->health, 100);
+}
+
+// The soldier stands behind the horse and to its left: the horse turns, rides up, and the bot strikes from
+// the saddle within 5 m, every 2 s.
+TEST(Autoplay, RidesByTurningTheHorseAndStrikesFromTheSaddle) {
+    BotRun run("Ride");
+    GameObject* hero = run.world.find("Karakter");
+    ASSERT_TRUE(run.world.find("At")->getComponent<HorseController>()->mount(*hero));
+    const Vec3 soldier = run.position("Asker1");
+    run.play(12);
+    auto clicks = run.clicks();
+    ASSERT_GE(clicks.size(), 2u);
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        EXPECT_EQ(clicks[i].first, "SaldirAt");
+        if (i > 0) {
+            EXPECT_GE(clicks[i].second - clicks[i - 1].second, 2.0 - 1e-9);
+        }
+    }
+    EXPECT_LE(Vec3(run.position("At") - soldier).magnitude(), Autoplay::kHorseStrikeRange);
+    // Never the camera's axes: the horse is steered by its own heading.
+    for (const ScriptStep& step : run.bot().steps())
+        EXPECT_NE(step.kind, "keyDown") << "no sprint on horseback";
 }
 
 TEST(Autoplay, PressesWhereTheButtonIsSoAWidgetOverItTakesThePress) {
