@@ -54,6 +54,10 @@ constexpr float kSprintBeyond = 4.0f;
 // while he winds up makes it miss.
 constexpr float kDodgeMargin = 0.4f;
 constexpr float kDodgeStep = 3.0f;
+// A hostage follows at a walk and stops 2 m short of the hero, and only while he sees him (12 m and more).
+constexpr float kLeadingPace = 0.5f;
+constexpr float kHostageWait = 5.0f;
+constexpr float kHostageLost = 9.0f;
 // A corner this near has been reached; the next one leads on.
 constexpr float kCornerReached = 0.3f;
 // Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.
@@ -184,14 +188,15 @@ struct Autoplay::Impl {
         return std::round(std::clamp(v, -1.0f, 1.0f) * kAxisSteps) / kAxisSteps;
     }
 
-    // On foot: the axes against the camera's flattened forward, as the movement controller reads them.
-    void steer(Vec3 from, Vec3 to, bool run) {
+    // On foot: the axes against the camera's flattened forward, as the movement controller reads them;
+    // `pace` below 1 walks slower.
+    void steer(Vec3 from, Vec3 to, bool run, float pace = 1) {
         Vec3 wanted = wayTowards(from, to);
         Camera* camera = Camera::main(world);
         Vec3 forward = camera ? flat(camera->transform().forward()).normalized() : Vec3::forward();
         if (forward == Vec3::zero()) forward = Vec3::forward();
         Vec3 right(forward.z, 0, -forward.x);
-        hold(axisValue(dot(wanted, right)), axisValue(dot(wanted, forward)));
+        hold(axisValue(dot(wanted, right) * pace), axisValue(dot(wanted, forward) * pace));
         sprint(run && flatDistance(from, to) > kSprintBeyond);
     }
 
@@ -226,6 +231,13 @@ struct Autoplay::Impl {
     }
 
     bool shown(const char* name) const { return world.find(name) != nullptr; }
+
+    // The exit volume, shown or not yet (a gate or the trustee's story opens it): where the bot heads.
+    GameObject* exitVolume() const {
+        for (GameObject* o : world.objects())
+            if (o->getComponent<Level>() && !o->isTemplate()) return o;
+        return nullptr;
+    }
 
     // A soldier winding up a strike that would land: the hero within his reach, his attack clip short of
     // its strike moment.
@@ -298,16 +310,34 @@ struct Autoplay::Impl {
         }
         if (enemyDistance <= kFightRange) strike(hero);
 
-        // Where to go: an exit past the soldiers who come near, else the nearest soldier.
-        GameObject* exit = world.find("Goal");
-        if (exit && !exit->getComponent<Level>()) exit = nullptr;
-        if (exit && enemyDistance > kEngageRange) {
+        // Where to go, the first that holds: a soldier come near (any soldier where there is no exit); the
+        // exit, leading a hostage at his pace; else stand.
+        GameObject* exit = exitVolume();
+        GameObject* hostage = nearest(at, "Rehine");
+        if (enemy && (enemyDistance <= kEngageRange || !exit)) {
+            if (enemyDistance > kStandAt)
+                steer(at, enemy->transform().position(), true);
+            else
+                stand();
+        } else if (exit && hostage) {
+            lead(at, hostage->transform().position(), exit->transform().position());
+        } else if (exit) {
             steer(at, exit->transform().position(), true);
-        } else if (enemy && enemyDistance > kStandAt) {
-            steer(at, enemy->transform().position(), true);
         } else {
             stand();
         }
+    }
+
+    // A hostage follows a hero he sees, at a walk: the bot walks on at half the axis, waits when he falls
+    // behind and goes back for him once he is nearly out of sight.
+    void lead(Vec3 at, Vec3 hostage, Vec3 exit) {
+        const float behind = flatDistance(at, hostage);
+        if (behind > kHostageLost)
+            steer(at, hostage, false, kLeadingPace);
+        else if (behind > kHostageWait)
+            stand();
+        else
+            steer(at, exit, false, kLeadingPace);
     }
 
     static bool swinging(GameObject& hero) {
