@@ -300,6 +300,12 @@ struct Autoplay::Impl {
             horseback(hero, at, enemy, enemyDistance);
             return;
         }
+        // A race against the thief: straight for the exit at a run, no time for soldiers.
+        GameObject* exit = exitVolume();
+        if (exit && shown("Thief")) {
+            steer(at, exit->transform().position(), true);
+            return;
+        }
         // A strike coming: out of its reach first, unless a swing of one's own holds the hero still.
         if (!swinging(hero)) {
             Vec3 away = awayFromStrikes(at);
@@ -312,7 +318,6 @@ struct Autoplay::Impl {
 
         // Where to go, the first that holds: a soldier come near (any soldier where there is no exit); the
         // exit, leading a hostage at his pace; else stand.
-        GameObject* exit = exitVolume();
         GameObject* hostage = nearest(at, "Rehine");
         if (enemy && (enemyDistance <= kEngageRange || !exit)) {
             if (enemyDistance > kStandAt)
