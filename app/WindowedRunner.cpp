@@ -1,5 +1,6 @@
 #include "app/WindowedRunner.h"
 
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "platform/device/Device.h"
 #include "platform/device/SystemLinkOpener.h"
@@ -55,6 +56,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     }
     // Only the window opens pages; headless runs trace the link and open nothing.
     world.service<Device>().setOpener([&linkOpener](const std::string& url) { return linkOpener.open(url); });
+    // A player watching the bot play; the window's own input still reaches the game beside it.
+    if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
     if (!GameSetup::startScene(world, options)) return 2;
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));
