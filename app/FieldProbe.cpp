@@ -1,5 +1,6 @@
 #include "app/FieldProbe.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 
@@ -29,8 +30,8 @@ std::optional<std::string> FieldProbe::checkPath(std::string_view path) {
     auto p = split(path);
     if (!p) return "a probe is \"Object/Component.field\" or \"Object/Child/Component.field\"";
     const TypeInfo* type = TypeRegistry::instance().find(p->component);
-    if (!type) return "unknown component type \"" + p->component + "\"";
-    if (!type->field(p->field)) return p->component + " has no field \"" + p->field + "\"";
+    if (!type) return "unknown component type " + quotedName(p->component);
+    if (!type->field(p->field)) return quotedName(p->component) + " has no field " + quotedName(p->field);
     return std::nullopt;
 }
 
@@ -43,14 +44,15 @@ bool FieldProbe::read(World& world, std::string_view path, nlohmann::ordered_jso
     }
     GameObject* object = world.find(p->object);
     if (!object) {
-        error = "no active object \"" + p->object + "\"";
+        error = "no active object " + quotedName(p->object);
         return false;
     }
     const TypeInfo* type = TypeRegistry::instance().find(p->component);
     Component* component = type ? object->getComponent(*type) : nullptr;
     const FieldInfo* field = type ? type->field(p->field) : nullptr;
     if (!component || !field) {
-        error = "\"" + p->object + "\" has no " + p->component + " with a field \"" + p->field + "\"";
+        error = quotedName(p->object) + " has no " + quotedName(p->component) + " with a field " +
+                quotedName(p->field);
         return false;
     }
     value = field->get(*component);

@@ -50,14 +50,17 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     // Without a limit a run stops after ten minutes of play, so a scripted run never hangs a test.
     std::optional<double> seconds = options.seconds;
     if (!seconds && !options.frames) seconds = options.untilKind.empty() ? 10.0 : 600.0;
+    const double runEnds = seconds ? *seconds : *options.frames * dt;
+    if (auto late = scripted.stepsAfter(runEnds))
+        std::cerr << "warning: " << options.input.string() << ": " << late
+                  << " step(s) timed after the run ends at " << runEnds << " s\n";
     int exitCode = 0;
     while (true) {
         if (options.frames && world.time().frameCount >= *options.frames) break;
         if (seconds && world.time().unscaledTime >= *seconds - 1e-9) break;
         world.step(dt);
         if (scripted.failure()) {
-            std::cerr << "error: " << options.input.string() << ": " << *scripted.failure() << '\n';
-            world.log().error(*scripted.failure());
+            world.log().error(options.input.string() + ": " + *scripted.failure());
             exitCode = 3;
             break;
         }

@@ -55,6 +55,8 @@ public:
     void setScript(InputScript script) { script_ = std::move(script); }
     void handle(const std::string& kind, Handler handler) { handlers_[kind] = std::move(handler); }
     const std::optional<std::string>& failure() const { return failure_; }
+    // How many steps are timed after `seconds` of unscaled time, when the run will have ended.
+    int stepsAfter(double seconds) const;
 
 private:
     World& world_;

@@ -1,22 +1,22 @@
 #include "platform/engine/SceneBuilder.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Log.h"
 
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace steppe {
 
 namespace {
-constexpr int kMaxDepth = 64;
-
 const std::set<std::string> kSceneKeys = {"settings", "objects"};
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
+// Past this no level of ours places, turns or sizes anything, and floats lose whole units.
+constexpr double kMaxTransformValue = 1e6;
 
 // Where in the file a fault is, for the one message that names it.
 struct ScenePlace {
@@ -73,7 +73,7 @@ public:
             if (part == "..") inside = false;
         if (!inside) throw LoadError("\"" + relativePath + "\" is not a path inside the content folder");
         try {
-            Json document = readJsonFile(builder_.contentDir() / relativePath);
+            Json document = JsonFile::read(builder_.contentDir() / relativePath);
             return contentFiles_.emplace(relativePath, std::move(document)).first->second;
         } catch (const SceneError& e) {
             throw LoadError(e.what());
@@ -81,7 +81,7 @@ public:
     }
 
     void addId(const std::string& id, GameObject* object) {
-        if (!ids_.emplace(id, object).second) fail("id \"" + id + "\" is used twice");
+        if (!ids_.emplace(id, object).second) fail("id " + quotedName(id) + " is used twice");
     }
 
     // Binds every reference once all objects of the file exist.
@@ -91,7 +91,7 @@ public:
             GameObject* target = l.templateRoot;
             if (!target) {
                 auto it = ids_.find(l.id);
-                if (it == ids_.end()) fail("reference to \"" + l.id + "\" does not resolve");
+                if (it == ids_.end()) fail("reference to " + quotedName(l.id) + " does not resolve");
                 target = it->second;
             }
             try {
@@ -144,6 +144,10 @@ Vec3 jsonVector(const Json& j, const char* key, BuildContext& ctx) {
     } catch (const LoadError& e) {
         ctx.fail(std::string("transform ") + key + ": " + e.what());
     }
+    for (const Json& part : j[key])
+        if (!(std::fabs(part.get<double>()) <= kMaxTransformValue))
+            ctx.fail(std::string("transform ") + key + ": " + part.dump() + " is beyond " +
+                     std::to_string(int(kMaxTransformValue)) + " either way");
     return v;
 }
 } // namespace
@@ -151,11 +155,12 @@ Vec3 jsonVector(const Json& j, const char* key, BuildContext& ctx) {
 void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
     place = {};
     if (!j.is_object()) fail("an object must be a JSON object, got " + jsonTypeName(j));
-    if (depth > kMaxDepth) fail("objects are nested deeper than " + std::to_string(kMaxDepth));
+    if (depth > JsonFile::kMaxDepth)
+        fail("objects are nested deeper than " + std::to_string(JsonFile::kMaxDepth));
     std::string name = j.contains("name") ? jsonString(j, "name", *this) : std::string("GameObject");
-    place.object = "\"" + name + "\"";
+    place.object = quotedName(name);
     for (auto& [key, value] : j.items())
-        if (!kObjectKeys.count(key)) fail("unknown key \"" + key + "\"");
+        if (!kObjectKeys.count(key)) fail("unknown key " + quotedName(key));
     auto owned = std::make_unique<GameObject>(name);
     GameObject& object = *owned;
     object.template_ = asTemplate_;
@@ -172,7 +177,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
         const Json& t = j["transform"];
         if (!t.is_object()) fail("\"transform\" must be an object");
         for (auto& [key, value] : t.items())
-            if (!kTransformKeys.count(key)) fail("unknown transform key \"" + key + "\"");
+            if (!kTransformKeys.count(key)) fail("unknown transform key " + quotedName(key));
         if (t.contains("position")) object.transform_.setLocalPosition(jsonVector(t, "position", *this));
         if (t.contains("rotation")) object.transform_.setLocalEulerAngles(jsonVector(t, "rotation", *this));
         if (t.contains("scale")) object.transform_.setLocalScale(jsonVector(t, "scale", *this));
@@ -190,7 +195,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
         for (const Json& child : list) {
             buildObject(child, &object, depth + 1);
             place = {};
-            place.object = "\"" + name + "\"";
+            place.object = quotedName(name);
         }
     }
 }
@@ -203,7 +208,7 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     std::string typeName = j["type"];
     place.component = typeName;
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
-    if (!type) fail("unknown component type \"" + typeName + "\"");
+    if (!type) fail("unknown component type " + quotedName(typeName));
     if (!type->create) fail("component type \"" + typeName + "\" cannot be placed in a scene");
     std::unique_ptr<Component> component = type->create();
     component->owner_ = &object;
@@ -249,7 +254,7 @@ GameObject* BuildContext::loadTemplate(const std::string& path) {
     std::filesystem::path file = builder_.templateFile(path);
     Json document;
     try {
-        document = readJsonFile(file);
+        document = JsonFile::read(file);
     } catch (const SceneError& e) {
         throw LoadError(std::string("template \"") + path + "\": " + e.what());
     }
@@ -262,39 +267,6 @@ GameObject* BuildContext::loadTemplate(const std::string& path) {
     templateCache_[path] = root;
     inner.resolveAll();
     return root;
-}
-
-namespace {
-int lineOf(const std::string& text, size_t byte, int& column) {
-    int line = 1;
-    column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return line;
-}
-
-} // namespace
-
-Json readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        int column = 0;
-        int line = lineOf(text, e.byte > 0 ? e.byte - 1 : 0, column);
-        throw SceneError(file.string() + ": line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": not valid JSON");
-    }
 }
 
 bool SceneBuilder::validTemplatePath(std::string_view path) {
@@ -319,7 +291,7 @@ std::filesystem::path SceneBuilder::templateFile(std::string_view path) const {
 }
 
 BuiltScene SceneBuilder::buildScene(const std::filesystem::path& file) const {
-    return buildScene(readJsonFile(file), file.string());
+    return buildScene(JsonFile::read(file), file.string());
 }
 
 BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fileLabel) const {
@@ -330,7 +302,7 @@ BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fil
     BuildContext ctx(*this, out, fileLabel, false, templates, 0);
     if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
     for (auto& [key, value] : document.items())
-        if (!kSceneKeys.count(key)) ctx.fail("unknown key \"" + key + "\"");
+        if (!kSceneKeys.count(key)) ctx.fail("unknown key " + quotedName(key));
     if (document.contains("settings")) {
         if (!document["settings"].is_object()) ctx.fail("\"settings\" must be an object");
         out.settings = document["settings"];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
 
 #include <filesystem>
@@ -51,7 +52,5 @@ private:
                                 CloneMap& map);
     std::filesystem::path contentDir_;
 };
-
-Json readJsonFile(const std::filesystem::path& file);
 
 } // namespace steppe

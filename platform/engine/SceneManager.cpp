@@ -1,5 +1,6 @@
 #include "platform/engine/SceneManager.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/World.h"
 
@@ -63,11 +64,11 @@ std::optional<std::filesystem::path> SceneManager::scenePath(std::string_view na
 
 namespace {
 bool refuse(World& world, std::string_view name) {
-    std::string shown(name.substr(0, 80));
     if (!SceneManager::validSceneName(name))
-        world.log().error("scene \"" + shown + "\" refused: a scene name is letters, digits and '_' only");
+        world.log().error("scene " + quotedName(name) +
+                          " refused: a scene name is letters, digits and '_' only");
     else
-        world.log().error("scene \"" + shown + "\" refused: no such scene");
+        world.log().error("scene " + quotedName(name) + " refused: no such scene");
     return false;
 }
 } // namespace
@@ -125,7 +126,7 @@ void SceneManager::loadNow(std::string_view nameOrFile) {
     else if (std::filesystem::is_regular_file(std::filesystem::path(nameOrFile)))
         file = std::filesystem::path(nameOrFile);
     else
-        throw SceneError("scene \"" + std::string(nameOrFile) + "\" refused: no such scene or file");
+        throw SceneError("scene " + quotedName(nameOrFile) + " refused: no such scene or file");
     BuiltScene built = SceneBuilder(world_.options().contentDir).buildScene(file);
     world_.trace().write("scene", {{"op", "load"}, {"name", built.name}, {"async", false}});
     activate(built, false);
