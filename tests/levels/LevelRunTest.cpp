@@ -93,12 +93,19 @@ public:
         return *this;
     }
 
+    // Scenes of the tests' own, found before the game's.
+    Session& scenesFrom(const std::string& folder) {
+        extra_ += " --scenes " + kSource + "/" + folder;
+        return *this;
+    }
+
+    // An empty `until` plays the whole `seconds`.
     Played play(const std::string& scene, const std::string& script, const std::string& until,
                 double seconds) {
         std::filesystem::path trace = dir_.path / ("trace" + std::to_string(runs_++) + ".jsonl");
-        std::string args = "--headless --scene " + scene + " --until " + until + " --seconds " +
-                           std::to_string(seconds) + " --data-dir " + (dir_.path / "data").string() +
-                           " --trace " + trace.string() + extra_;
+        std::string args = "--headless --scene " + scene + (until.empty() ? "" : " --until " + until) +
+                           " --seconds " + std::to_string(seconds) + " --data-dir " +
+                           (dir_.path / "data").string() + " --trace " + trace.string() + extra_;
         if (!script.empty()) args += " --input " + kSource + "/" + script;
         Played p;
         RunResult result = runSteppe(args);
@@ -236,6 +243,50 @@ TEST(TestScenes, AWatcherCompletesTheLevelOnceAndANumberedLevelAlsoOpensTheNext)
                   -1)
             << c.what;
     }
+}
+
+TEST(Level1, TheNextLevelButtonLoadsLevel2BehindTheLoadingScreen) {
+    Session run;
+    run.scenesFrom("tests/fixtures/flow");
+    Played p = run.play("Level1", "content/scripts/level1-next.json", "", 21);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    auto sceneLine = [](const char* op) {
+        return [=](const Json& l) { return l["kind"] == "scene" && l["op"] == op && l["name"] == "Level2"; };
+    };
+    int won = p.find(analytics("Level1Completed"));
+    int click = p.find([](const Json& l) { return l["kind"] == "click" && l["object"] == "SonrakiBolum"; });
+    int timeRuns = p.find([&](const Json& l) {
+        return l["kind"] == "timescale" && l["value"] == 1 && l["frame"].get<int>() >= p.frameOf(click);
+    });
+    int load = p.find(sceneLine("load"));
+    int activate = p.find(sceneLine("activate"));
+    int hidden = p.find([](const Json& l) {
+        return l["kind"] == "active" && l["object"] == "LoadingScreen" && l["value"] == false;
+    });
+    ASSERT_GE(won, 0);
+    ASSERT_GE(click, 0);
+    ASSERT_GE(load, 0);
+    ASSERT_GE(activate, 0);
+    ASSERT_GE(hidden, 0);
+    EXPECT_LT(won, click);
+    EXPECT_LT(click, timeRuns);
+    EXPECT_LT(timeRuns, load);
+    EXPECT_EQ(p.lines[load]["async"], true);
+    EXPECT_NEAR((p.frameOf(activate) - p.frameOf(load)) / 60.0, 0.8, 2.0 / 60);
+    EXPECT_LT(activate, hidden);
+}
+
+TEST(Level1, ThePauseButtonPausesUntilResumedButNotBehindAnEndMenu) {
+    Session run;
+    Played paused = run.play("Level1", "tests/levels/scripts/level1-pause.json", "", 3);
+    ASSERT_EQ(paused.exitCode, 0) << paused.output;
+    EXPECT_GE(paused.find(shown("PauseMenuPanel")), 0);
+    EXPECT_GE(paused.find(timeStops()), 0);
+
+    Played covered = run.play("Level1", "tests/levels/scripts/level1-touch-pause.json", "", 19);
+    ASSERT_EQ(covered.exitCode, 0) << covered.output;
+    ASSERT_GE(covered.find(analytics("Level1Completed")), 0);
+    EXPECT_EQ(covered.find(shown("PauseMenuPanel")), -1) << "the level-complete menu covers the pause button";
 }
 
 } // namespace
