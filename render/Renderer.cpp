@@ -144,7 +144,7 @@ struct Part {
     Color color;
 };
 
-const Color kSkin{0.88f, 0.7f, 0.55f}, kSteel{0.78f, 0.8f, 0.85f}, kLeather{0.35f, 0.22f, 0.12f};
+const Color kSkin{0.88f, 0.7f, 0.55f}, kSteel{0.78f, 0.8f, 0.85f};
 
 std::vector<Part> person(Color tunic, Color legs, Color hat, bool sword, bool shield) {
     std::vector<Part> parts = {
