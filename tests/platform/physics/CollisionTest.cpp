@@ -102,5 +102,33 @@ TEST(Collisions, ArrowHitsWallMovingFastAndNoneBetweenStaticOrCarriedSolids) {
     EXPECT_THAT(block.getComponent<ContactLog>()->lines, IsEmpty());
 }
 
+TEST(Collisions, APileOfTwoThousandBodiesSlowsDownWithBoundedWork) {
+    constexpr int kBodies = 2000;
+    PhysicsScene scene;
+    scene.box("Ground", {0, -0.5f, 0}, {50, 1, 50});
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        GameObject& crate = scene.sphere("Crate", {0, 1, 0}, 0.5f);
+        crate.addComponent<Rigidbody>();
+        bodies.push_back(&crate);
+    }
+    scene.start();
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.frames(1);
+        // One body's move may finish past the cap: at most four queries, each meeting every body once.
+        EXPECT_LE(scene.physics().lastStepPairTests(), PhysicsWorld::kMaxPairTests + 4 * kBodies);
+        EXPECT_LE(scene.physics().contactPairs(), PhysicsWorld::kMaxContactPairs);
+    }
+    int moved = 0;
+    for (GameObject* crate : bodies) {
+        Vec3 at = crate->transform().position();
+        EXPECT_GE(at.y, 0.4f) << "a body past the cap still stands on the ground";
+        if ((at - Vec3(0, 1, 0)).magnitude() > 1e-3f) ++moved;
+    }
+    // The bodies take turns: every frame moves some, never all of them.
+    EXPECT_GE(moved, 60);
+    EXPECT_LT(moved, kBodies);
+}
+
 } // namespace
 } // namespace steppe::test
