@@ -23,7 +23,9 @@ protected:
             if (kind == "click" || kind == "text" || kind == "active") traced.push_back(line);
         });
     }
-    void load(Json objects) { world.scenes().loadDocument({{"objects", std::move(objects)}}, "test.json"); }
+    void load(Json objects) {
+        world.scenes().loadDocument(Json::object({{"objects", std::move(objects)}}), "test.json");
+    }
     void steps(int n = 1) {
         for (int i = 0; i < n; ++i)
             world.step(kFrame);
