@@ -14,7 +14,7 @@ Json node(const std::string& name, Json rectFields, Json children = Json::array(
     return {{"name", name},
             {"transform", {{"scale", {scale.x, scale.y, scale.z}}}},
             {"components", {rect(std::move(rectFields))}},
-            {"children", std::move(children)}};
+            {"children", asList(std::move(children))}};
 }
 
 } // namespace

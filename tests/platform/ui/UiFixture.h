@@ -14,6 +14,11 @@ namespace steppe::testing {
 constexpr double kFrame = 1.0 / 60.0;
 
 // An 800 × 600 screen whose canvases default to the same reference size, so canvas units are pixels.
+// A list of one written in braces: clang reads `Json j = {one}` as a copy of `one`, gcc as [one].
+inline Json asList(Json items) {
+    return items.is_object() ? Json::array({std::move(items)}) : items;
+}
+
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
@@ -24,7 +29,7 @@ protected:
         });
     }
     void load(Json objects) {
-        world.scenes().loadDocument(Json::object({{"objects", std::move(objects)}}), "test.json");
+        world.scenes().loadDocument({{"objects", asList(std::move(objects))}}, "test.json");
     }
     void steps(int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -59,9 +64,10 @@ protected:
         return {{"name", name},
                 {"components",
                  {{{"type", "Canvas"}, {"sortOrder", sortOrder}, {"referenceResolution", {800, 600}}}}},
-                {"children", std::move(children)}};
+                {"children", asList(std::move(children))}};
     }
     static Json widget(const std::string& name, Json components, Vec2 position = {}) {
+        components = asList(std::move(components));
         components.insert(components.begin(),
                           Json{{"type", "RectTransform"}, {"anchoredPosition", {position.x, position.y}}});
         return {{"id", name}, {"name", name}, {"components", std::move(components)}};
