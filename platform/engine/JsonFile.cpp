@@ -15,7 +15,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-int lineOf(const std::string& text, size_t byte, int& column) {
+int lineOf(std::string_view text, size_t byte, int& column) {
     int line = 1;
     column = 1;
     for (size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -66,8 +66,10 @@ std::string readRegularFile(const std::filesystem::path& file) {
 } // namespace
 
 Json JsonFile::read(const std::filesystem::path& file) {
-    const std::string text = readRegularFile(file);
-    const std::string name = file.string();
+    return parse(readRegularFile(file), file.string());
+}
+
+Json JsonFile::parse(std::string_view text, const std::string& name) {
     // Thrown from inside the parser, so it stops at the first level too deep (the stack never grows with
     // the file).
     auto limits = [&name](int depth, Json::parse_event_t event, Json& parsed) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace steppe {
 
@@ -17,6 +19,8 @@ public:
     // Throws SceneError when the file is not a regular file, is larger than kMaxBytes, does not parse,
     // nests deeper than kMaxDepth or holds a number a double cannot hold.
     static nlohmann::ordered_json read(const std::filesystem::path& file);
+    // The same checks, for text already in memory; `name` names it in messages.
+    static nlohmann::ordered_json parse(std::string_view text, const std::string& name);
 };
 
 } // namespace steppe
