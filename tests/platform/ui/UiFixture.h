@@ -13,12 +13,12 @@ namespace steppe::testing {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// An 800 × 600 screen whose canvases default to the same reference size, so canvas units are pixels.
 // A list of one written in braces: clang reads `Json j = {one}` as a copy of `one`, gcc as [one].
 inline Json asList(Json items) {
     return items.is_object() ? Json::array({std::move(items)}) : items;
 }
 
+// An 800 × 600 screen whose canvases default to the same reference size, so canvas units are pixels.
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
