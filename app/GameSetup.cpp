@@ -11,7 +11,6 @@
 #include "platform/storage/StoreService.h"
 #include "platform/ui/UiSystem.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace steppe {
@@ -72,14 +71,6 @@ std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOption
 
 void GameSetup::finish(World& world) {
     if (auto* stores = world.findService<StoreService>()) stores->stores().commitFrame();
-}
-
-std::filesystem::path GameSetup::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "steppe";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "steppe";
-    return ".steppe";
 }
 
 } // namespace steppe

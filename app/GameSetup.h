@@ -22,7 +22,6 @@ public:
     static std::optional<std::string> prepare(World& world, const HeadlessOptions& options);
     // Last writes before the process ends.
     static void finish(World& world);
-    static std::filesystem::path defaultDataDir();
 };
 
 } // namespace steppe

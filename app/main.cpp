@@ -1,7 +1,7 @@
-#include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneValidator.h"
 #include "app/WindowedRunner.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (!content.empty()) options.contentDir = content;
-    if (options.dataDir.empty()) options.dataDir = GameSetup::defaultDataDir();
+    if (options.dataDir.empty()) options.dataDir = DataFolder::defaultPath();
     if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {

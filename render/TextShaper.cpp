@@ -172,12 +172,6 @@ struct TextShaper::Impl {
     }
 };
 
-TextShaper::FontFiles TextShaper::debianFonts() {
-    const std::filesystem::path noto = "/usr/share/fonts/truetype/noto";
-    return {noto / "NotoSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-            noto / "NotoNaskhArabic-Regular.ttf", noto / "NotoNastaliqUrdu-Regular.ttf"};
-}
-
 TextShaper::TextShaper(const FontFiles& files) : impl_(std::make_unique<Impl>()) {
     impl_->paths = {files.latin, files.fallback, files.arabic, files.urdu};
     impl_->fonts.resize(impl_->paths.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/FontFiles.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -53,12 +55,7 @@ struct GlyphBitmap {
 // everything else to Noto Sans with DejaVu Sans behind it.
 class TextShaper {
 public:
-    struct FontFiles {
-        std::filesystem::path latin, fallback, arabic, urdu;
-    };
-    static FontFiles debianFonts();
-
-    explicit TextShaper(const FontFiles& files = debianFonts());
+    explicit TextShaper(const FontFiles& files = FontFiles::installed());
     ~TextShaper();
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;

@@ -39,7 +39,9 @@ void FieldCodec<CameraState>::decode(const Json& j, CameraState& out, DecodeCont
             out.name = value.get<std::string>();
             continue;
         }
-        auto found = std::ranges::find_if(kNumbers, [&](const NumberKey& n) { return key == n.key; });
+        // clang 14 cannot capture a structured binding.
+        const std::string& field = key;
+        auto found = std::ranges::find_if(kNumbers, [&](const NumberKey& n) { return field == n.key; });
         if (found == kNumbers.end()) throw LoadError("camera state has no field \"" + key + "\"");
         if (!value.is_number()) throw LoadError("camera state \"" + key + "\" must be a number");
         out.*(found->member) = value.get<float>();

@@ -1,0 +1,123 @@
+#include "equipment/Choosen.h"
+
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+#include "platform/storage/StoreService.h"
+
+namespace steppe {
+
+void Choosen::describe(Describe<Choosen>& d) {
+    d.field("Tarvan", &Choosen::Tarvan);
+    d.field("Selvar", &Choosen::Selvar);
+    d.field("Kemrin", &Choosen::Kemrin);
+    d.field("SecimButton", &Choosen::SecimButton).required();
+    d.field("Tarvans", &Choosen::Tarvans).required();
+    d.field("Selvars", &Choosen::Selvars).required();
+    d.field("Kemrins", &Choosen::Kemrins).required();
+    d.field("loadLevel", &Choosen::loadLevel);
+    d.field("Yay1", &Choosen::Yay1);
+    d.field("Yay2", &Choosen::Yay2);
+    d.field("TarvanText", &Choosen::TarvanText);
+    d.field("SelvarText", &Choosen::SelvarText);
+    d.field("KemrinText", &Choosen::KemrinText);
+    d.field("KemrinKilit", &Choosen::KemrinKilit).required();
+    d.method("ButtonSag", &Choosen::ButtonSag);
+    d.method("ButtonSol", &Choosen::ButtonSol);
+    d.method("TarvanSec", &Choosen::TarvanSec);
+    d.method("SelvarSec", &Choosen::SelvarSec);
+    d.method("KemrinSec", &Choosen::KemrinSec);
+    d.method("Secim", &Choosen::Secim);
+    d.method("GoScene", &Choosen::GoScene);
+}
+
+namespace {
+
+void setShown(const ObjectRef& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+} // namespace
+
+void Choosen::Start() {
+    GuardedStore& guarded = world().service<StoreService>().guarded();
+    // 1. The hero stored.
+    if (guarded.getInt("Selvar") == 1)
+        SelvarSec();
+    else if (guarded.getInt("Kemrin") == 1)
+        KemrinSec();
+    else
+        TarvanSec();
+    // 2. Not offered again until the player pages.
+    setShown(SecimButton, false);
+    // 3. The bow model.
+    bool secondBow = guarded.getInt("Yay2") == 1 && Yay2;
+    setShown(Yay2, secondBow);
+    setShown(Yay1, !secondBow);
+}
+
+// 0 Tarvan, 1 Selvar, 2 Kemrin.
+void Choosen::show(int hero) {
+    setShown(Tarvans, hero == 0);
+    setShown(Selvars, hero == 1);
+    setShown(Kemrins, hero == 2);
+    setShown(TarvanText, hero == 0);
+    setShown(SelvarText, hero == 1);
+    setShown(KemrinText, hero == 2);
+    Tarvan = hero == 0;
+    Selvar = hero == 1;
+    Kemrin = hero == 2;
+}
+
+void Choosen::TarvanSec() {
+    show(0);
+    setShown(SecimButton, true);
+}
+
+void Choosen::SelvarSec() {
+    show(1);
+    setShown(SecimButton, true);
+}
+
+void Choosen::KemrinSec() {
+    show(2);
+    bool open = world().service<StoreService>().guarded().getInt("Level20") == 1;
+    setShown(KemrinKilit, !open);
+    setShown(SecimButton, open);
+}
+
+void Choosen::ButtonSag() {
+    if (Tarvan)
+        SelvarSec();
+    else if (Selvar)
+        KemrinSec();
+    else if (Kemrin)
+        TarvanSec();
+}
+
+void Choosen::ButtonSol() {
+    if (Tarvan)
+        KemrinSec();
+    else if (Selvar)
+        TarvanSec();
+    else if (Kemrin)
+        SelvarSec();
+}
+
+void Choosen::Secim() {
+    GuardedStore& guarded = world().service<StoreService>().guarded();
+    // A locked Kemrin is never stored, whatever button reaches this.
+    if (Kemrin && guarded.getInt("Level20") != 1) return;
+    if (!Tarvan && !Selvar && !Kemrin) return;
+    guarded.setInt("Kemrin", Kemrin ? 1 : 0);
+    guarded.setInt("Tarvan", Tarvan ? 1 : 0);
+    guarded.setInt("Selvar", Selvar ? 1 : 0);
+    setShown(SecimButton, false);
+}
+
+void Choosen::GoScene() {
+    world().scenes().loadScene(loadLevel);
+}
+
+STEPPE_COMPONENT(Choosen)
+
+} // namespace steppe

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "combat/ArrowManager.h"
+#include "core/CanManager.h"
+#include "core/MoneyManager.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Reflection.h"
+
+namespace steppe {
+
+// The shop screen: tapping an item highlights it and offers its select or buy button; buying spends
+// money and records ownership, selecting writes the item's family of selection keys.
+class EnvanterSecim : public Behaviour {
+public:
+    bool Yay1 = false, Yay2 = false, Yay3 = false;
+    bool Klc1 = false, Klc2 = false, Klc3 = false, Klc4 = false, Klc5 = false, Klc6 = false, Klc7 = false,
+         Klc8 = false;
+    bool Armr1 = false, Armr2 = false, Armr3 = false;
+    bool Kalkan1 = false, Kalkan2 = false, Kalkan3 = false, Kalkan4 = false, Kalkan5 = false, Kalkan6 = false,
+         Kalkan7 = false;
+    bool Bozkurt = false, Sifa = false, Ok = false;
+
+    ObjectRef Kilit2, Kilit3, Kilit4, Kilit5, Kilit6, Kilit7, Kilit8, Kilit9, Kilit10, Kilit11, Kilit12,
+        Kilit13, Kilit14, Kilit15, Kilit16, KilitYay, KilitKalkan6, KilitKalkan7;
+
+    ObjectRef SecimButton, SatinAlButton;
+    ObjectRef SecimButton2, SatinAlButton2;
+    ObjectRef SecimButton3, SatinAlButton3;
+
+    Ref<MoneyManager> theMM;
+    Ref<CanManager> theCM;
+    Ref<ArrowManager> theAM;
+
+    void Start() override;
+
+    void Kilic1Sec();
+    void Kilic2Sec();
+    void Kilic3Sec();
+    void Kilic4Sec();
+    void Kilic5Sec();
+    void Kilic6Sec();
+    void Kilic7Sec();
+    void Kilic8Sec();
+    void Armor1Sec();
+    void Armor2Sec();
+    void Armor3Sec();
+    void Kalkan1Sec();
+    void Kalkan2Sec();
+    void Kalkan3Sec();
+    void Kalkan4Sec();
+    void Kalkan5Sec();
+    void Kalkan6Sec();
+    void Kalkan7Sec();
+    void Yay1Sec();
+    void Yay2Sec();
+    void Yay3Sec();
+    void BozkurtSec();
+    void SifaSec();
+    void OkSec();
+
+    void SatınAl();
+    void Secim();
+    void SetFalseAllBools();
+
+    static void describe(Describe<EnvanterSecim>& d);
+
+    struct Item;
+
+private:
+    void highlight(const Item& item);
+    const Item* highlighted() const;
+    bool owned(const Item& item);
+    ObjectRef& selectButton(int pair);
+    ObjectRef& buyButton(int pair);
+};
+
+} // namespace steppe
