@@ -159,11 +159,11 @@ void ScriptedInput::applyInput() {
     while (!failure_ && next_ < script_.steps.size() && script_.steps[next_].at <= now + 1e-9) {
         const ScriptStep& step = script_.steps[next_++];
         auto handler = handlers_.find(step.kind);
-        if (handler == handlers_.end()) {
+        if (handler == handlers_.end())
             failure_ = step.describe() + ": this build has no " + step.kind + " input";
-            break;
-        }
-        if (auto error = handler->second(world_, step)) failure_ = step.describe() + ": " + *error;
+        else if (auto error = handler->second(world_, step))
+            failure_ = step.describe() + ": " + *error;
+        if (failure_) failedStep_ = step.index;
     }
 }
 

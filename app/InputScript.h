@@ -55,6 +55,8 @@ public:
     void setScript(InputScript script) { script_ = std::move(script); }
     void handle(const std::string& kind, Handler handler) { handlers_[kind] = std::move(handler); }
     const std::optional<std::string>& failure() const { return failure_; }
+    // The index of the step that failed, for the run's summary.
+    int failedStep() const { return failedStep_; }
     // How many steps are timed after `seconds` of unscaled time, when the run will have ended.
     int stepsAfter(double seconds) const;
 
@@ -64,6 +66,7 @@ private:
     size_t next_ = 0;
     std::map<std::string, Handler> handlers_;
     std::optional<std::string> failure_;
+    int failedStep_ = -1;
 };
 
 } // namespace steppe

@@ -30,10 +30,7 @@ Json FieldCodec<CameraState>::encode(const CameraState& s) {
 
 void FieldCodec<CameraState>::decode(const Json& j, CameraState& out, DecodeContext&) {
     if (!j.is_object()) detail::wrongType(j, "a camera state object");
-    for (const auto& item : j.items()) {
-        // Named, not bound: clang 14 cannot capture a structured binding in the lambda below.
-        const std::string& key = item.key();
-        const Json& value = item.value();
+    for (const auto& [key, value] : j.items()) {
         if (key == "name") {
             if (!value.is_string()) throw LoadError("camera state \"name\" must be a string");
             out.name = value.get<std::string>();
