@@ -138,13 +138,15 @@ TEST(Collisions, EveryContactReachesBothPartiesUnlessTheSecondIsDestroyedFirst) 
             first.addComponent<FirstReaction>().does = c.does;
             auto& crate = scene.box("Crate", {0, trigger ? -0.5f : 0.504f, 0}, {1, 1, 1});
             crate.addComponent<Rigidbody>();
-            auto& log = crate.addComponent<ContactLog>();
+            // The crate may be gone after the frame: what it heard is kept outside it.
+            std::vector<std::string> heard;
+            crate.addComponent<ContactLog>().copyTo = &heard;
             scene.start();
             scene.frames(1);
             std::vector<std::string> expected;
             if (c.secondHears)
                 expected.push_back(std::string("1 ") + (trigger ? "trigger" : "collision") + " First");
-            EXPECT_EQ(log.lines, expected) << c.what << (trigger ? " (trigger)" : " (solid)");
+            EXPECT_EQ(heard, expected) << c.what << (trigger ? " (trigger)" : " (solid)");
         }
     }
 }
