@@ -16,11 +16,7 @@
 namespace steppe {
 
 std::optional<std::string> GameSetup::checkOptions(const HeadlessOptions& options) {
-    // Written so that NaN fails every check.
-    if (!(options.fps >= 1 && options.fps <= 10000)) return "--fps must be at least 1 and at most 10000";
-    if (options.frames && *options.frames < 0) return "--frames must be 0 or more";
-    if (options.seconds && !(*options.seconds >= 0 && *options.seconds <= 1e9))
-        return "--seconds must be a number of seconds, 0 or more";
+    if (!(options.fps > 0 && options.fps <= 10000)) return "--fps must be above 0 and at most 10000";
     return std::nullopt;
 }
 
@@ -45,7 +41,9 @@ bool GameSetup::startScene(World& world, const HeadlessOptions& options) {
         world.scenes().loadNow(options.scene);
         return true;
     } catch (const SceneError& e) {
-        world.log().error(e.what()); // echoed to stderr
+        // The log prints each fault once, as it writes it to the trace.
+        for (auto& fault : e.faults())
+            world.log().error(fault);
         world.trace().flush();
         return false;
     }

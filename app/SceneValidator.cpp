@@ -7,9 +7,11 @@
 namespace steppe {
 
 int SceneValidator::run(const std::vector<std::filesystem::path>& files,
-                        const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+                        const std::filesystem::path& contentDir,
+                        const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
+                        std::ostream& err) {
     int exitCode = 0;
-    SceneBuilder builder(contentDir);
+    SceneBuilder builder(contentDir, sceneDirs);
     for (auto& file : files) {
         try {
             Json document = JsonFile::read(file);
@@ -30,10 +32,11 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
                                  " falling bodies, more than the " +
                                  std::to_string(PhysicsWorld::kMaxDynamicBodies) + " the physics holds");
             for (auto& warning : built.warnings)
-                out << file.string() << ": warning: " << warning << '\n';
+                out << "warning: " << warning << '\n';
             out << file.string() << ": ok\n";
         } catch (const SceneError& e) {
-            err << e.what() << '\n';
+            for (auto& fault : e.faults())
+                err << fault << '\n';
             exitCode = 2;
         }
     }
