@@ -1,0 +1,305 @@
+#include "equipment/Silah.h"
+#include "combat/ArrowManager.h"
+#include "combat/Figher.h"
+#include "equipment/ArmorSystem.h"
+#include "equipment/SwimmingHooks.h"
+#include "platform/animation/Animator.h"
+#include "platform/combatkit/Footsteps.h"
+#include "platform/combatkit/ItemManager.h"
+#include "platform/riding/HorseBow.h"
+#include "platform/riding/HorseController.h"
+#include "platform/ui/Image.h"
+#include "tests/equipment/LevelFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace steppe::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int kEmpty = ItemManager::kEmpty;
+
+struct Weapons {
+    Game game;
+    Silah& silah() { return game.component<Silah>("SilahButton"); }
+    ItemManager& items() { return game.component<ItemManager>("Karakter"); }
+    int held(int area) { return items().equipped(area); }
+    std::string picture() { return game.component<Image>("SilahButton").sprite; }
+    void moveHero(float x, float y = 1) {
+        game.object("Karakter")->transform().setPosition({x, y, 0});
+        game.frames(2);
+    }
+};
+
+TEST(Silah, TheShopsKeysGiveTheItemIds) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        int sword, shield, bow;
+    };
+    const Case cases[] = {
+        {"a fresh store", {}, 23, 29, 20},
+        {"sword 6", {"Kilic6"}, 3, 29, 20},
+        {"swords 2 and 5: the last wins", {"Kilic2", "Kilic5"}, 27, 29, 20},
+        {"shield 7", {"Kalkan7"}, 23, 2, 20},
+        {"bow 2", {"Yay2"}, 23, 29, 28},
+        {"bows 2 and 3", {"Yay2", "Yay3"}, 23, 29, 0},
+    };
+    for (const Case& c : cases) {
+        Weapons w;
+        // As the shop writes them: to both stores.
+        for (const char* key : c.keys) {
+            w.game.plain().setInt(key, 1);
+            w.game.guarded().setInt(key, 1);
+        }
+        w.game.open("FootLevel");
+        EXPECT_EQ(w.silah().KilicId, c.sword) << c.what;
+        EXPECT_EQ(w.silah().KalkanId, c.shield) << c.what;
+        EXPECT_EQ(w.silah().YayId, c.bow) << c.what;
+        bool otherSword = !c.keys.empty() && std::string(c.keys[0]).starts_with("Kilic");
+        EXPECT_EQ(w.game.plain().exists("Kilic1"), !otherSword) << c.what;
+        EXPECT_EQ(w.game.plain().getInt("Kalkan1"),
+                  std::string(c.keys.empty() ? "" : c.keys[0]) == "Kalkan7" ? 0 : 1)
+            << c.what;
+    }
+}
+
+TEST(Silah, TheLevelStartAddsArrowsBowSwordAndShieldThenHoldsSwordAndShield) {
+    Weapons w;
+    w.game.open("FootLevel");
+    w.game.seconds(0.45);
+    // Arrows first, so every later item comes with the amount they set.
+    EXPECT_THAT(w.game.itemLines(),
+                ElementsAre("add 21 null 50", "add 20 0 50", "add 23 0 50", "add 29 1 50"));
+    EXPECT_EQ(w.held(0), kEmpty);
+    w.game.seconds(0.1);
+    EXPECT_EQ(w.held(0), 23) << "the sword at 0.5 s";
+    EXPECT_EQ(w.held(1), kEmpty);
+    w.game.seconds(0.5);
+    EXPECT_EQ(w.held(1), 29) << "the shield half a second later";
+    EXPECT_EQ(w.items().amountOf(23), 1) << "a sword is held once";
+    EXPECT_EQ(w.items().amountOf(21), 50);
+    EXPECT_TRUE(w.silah().sword);
+    EXPECT_EQ(w.picture(), "BW");
+    EXPECT_TRUE(w.game.shown("KalkanButton"));
+    EXPECT_TRUE(w.game.shown("Saldir"));
+    EXPECT_FALSE(w.game.shown("Bow"));
+    EXPECT_EQ(w.game.world.log().errorCount(), 0);
+}
+
+TEST(Silah, StartingByItselfComesBeforeAnyItemIsCarried) {
+    Weapons w;
+    w.game.open("FootLevel", [](Json& scene) {
+        for (Json& object : scene["objects"])
+            if (object["name"] == "HUD")
+                for (Json& child : object["children"])
+                    for (Json& c : child["components"])
+                        if (c["type"] == "Silah") c["BaslangictaEkle"] = true;
+    });
+    w.game.seconds(0.2);
+    EXPECT_TRUE(w.silah().sword) << "sword mode 0.1 s after the first frame";
+    EXPECT_EQ(w.held(0), kEmpty) << "nothing was carried yet";
+    auto logs = w.game.lines("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0]["level"], "info");
+    w.game.seconds(2);
+    EXPECT_EQ(w.held(0), kEmpty) << "the later sword modes find sword mode set";
+}
+
+TEST(Silah, TheSwitchAltersTheModeAtMostOnceEveryTwoSeconds) {
+    Weapons w;
+    w.game.open("FootLevel");
+    w.game.component<Button>("SilahButton").onClick.addListener([&](const Value&) {
+        w.silah().SilahDegistir();
+    });
+    w.game.seconds(2.6);
+    w.game.press("SilahButton");
+    EXPECT_TRUE(w.silah().bow);
+    EXPECT_EQ(w.held(0), 20);
+    EXPECT_EQ(w.held(1), 29) << "the shield stays in bow mode";
+    EXPECT_EQ(w.picture(), "Swrd");
+    EXPECT_TRUE(w.game.shown("Bow"));
+    EXPECT_FALSE(w.game.shown("Saldir"));
+    w.game.seconds(1.9);
+    w.game.press("SilahButton");
+    EXPECT_TRUE(w.silah().bow) << "pressed again within 2 s";
+    w.game.seconds(0.2);
+    w.game.press("SilahButton");
+    EXPECT_TRUE(w.silah().sword);
+    EXPECT_EQ(w.held(0), 23);
+    EXPECT_EQ(w.picture(), "BW");
+
+    w.game.seconds(0.6);
+    w.game.traced.clear();
+    w.silah().SilahSec();
+    w.game.seconds(1);
+    EXPECT_THAT(w.game.itemLines(), IsEmpty()) << "sword mode again does nothing";
+}
+
+TEST(Silah, SwimmingOnFootTakesBothWeaponsAndLeavingTheWaterGivesSwordAndShield) {
+    Weapons w;
+    w.game.open("WaterLevel");
+    w.game.seconds(1.2);
+    w.game.chooseMode("YayModu");
+    auto& arrows = w.game.component<ArrowManager>("SilahButton");
+    arrows.AimChanger();
+    ASSERT_TRUE(arrows.Aim);
+    w.game.traced.clear();
+
+    w.moveHero(20);
+    EXPECT_TRUE(Silah::Swimmming);
+    EXPECT_EQ(w.held(0), kEmpty);
+    EXPECT_EQ(w.held(1), kEmpty);
+    EXPECT_FALSE(arrows.Aim) << "aiming ends in the water";
+    w.silah().SilahDegistir();
+    w.game.chooseMode("KilicModu");
+    w.game.seconds(1);
+    EXPECT_EQ(w.held(0), kEmpty) << "no switch while swimming";
+    EXPECT_TRUE(w.silah().bow);
+
+    int underWater = 0;
+    w.game.component<SwimmingHooks>("Karakter").onUnderWater.addListener([&](const Value&) { ++underWater; });
+    w.moveHero(20, -1.5f);
+    EXPECT_EQ(underWater, 1);
+
+    w.moveHero(0);
+    EXPECT_FALSE(Silah::Swimmming);
+    w.game.seconds(0.2);
+    EXPECT_TRUE(w.silah().sword);
+    EXPECT_EQ(w.held(0), 23);
+    w.game.seconds(0.5);
+    EXPECT_EQ(w.held(1), 29);
+    EXPECT_THAT(w.game.itemLines(), ElementsAre("unequip 20 0", "unequip 29 1", "equip 23 0", "equip 29 1"));
+}
+
+TEST(Silah, RidingKeepsTheSwordDropsTheShieldAndDismountingPutsTheHorseSwordAway) {
+    Weapons w;
+    w.game.open("HorseLevel");
+    EXPECT_TRUE(Silah::Mount) << "mounted at the first frame";
+    EXPECT_TRUE(w.game.component<Footsteps>("Karakter").muted);
+    EXPECT_TRUE(w.game.shown("AtKilici1"));
+    EXPECT_TRUE(w.game.shown("AtKilici2"));
+    EXPECT_FALSE(w.game.shown("KilicKini"));
+    EXPECT_TRUE(w.game.shown("InButton"));
+    EXPECT_EQ(w.game.object("Water")->layer(), "Water");
+    w.game.seconds(1.5);
+    EXPECT_EQ(w.held(0), 23);
+    EXPECT_EQ(w.held(1), kEmpty) << "no shield on horseback";
+    EXPECT_FALSE(w.game.shown("KalkanButton"));
+
+    // The horse wades in: the weapons stay, the switch is blocked.
+    w.game.object("Horse")->transform().setPosition({20, 1, 0});
+    w.game.frames(2);
+    EXPECT_TRUE(Silah::Swimmming);
+    EXPECT_EQ(w.held(0), 23);
+    w.silah().SilahDegistir();
+    w.game.frames(1);
+    EXPECT_TRUE(w.silah().sword);
+    w.game.object("Horse")->transform().setPosition({0, 1, 3});
+    w.game.frames(2);
+    EXPECT_FALSE(Silah::Swimmming);
+
+    w.game.press("InButton");
+    EXPECT_FALSE(Silah::Mount);
+    EXPECT_FALSE(w.game.component<Footsteps>("Karakter").muted);
+    EXPECT_TRUE(w.game.shown("AtKilici1")) << "only the second horse sword is put away";
+    EXPECT_FALSE(w.game.shown("AtKilici2"));
+    EXPECT_TRUE(w.game.shown("KilicKini"));
+    EXPECT_EQ(w.game.object("Water")->layer(), "Triggers");
+
+    // On foot again the shield comes with the next sword mode, and goes when he mounts.
+    w.game.chooseMode("YayModu");
+    w.game.seconds(0.2);
+    w.game.chooseMode("KilicModu");
+    w.game.seconds(0.6);
+    EXPECT_EQ(w.held(1), 29);
+    ASSERT_TRUE(w.game.component<HorseController>("Horse").mount(*w.game.object("Karakter")));
+    EXPECT_EQ(w.held(1), kEmpty) << "mounting drops the shield";
+    EXPECT_EQ(w.held(0), 23);
+}
+
+TEST(Silah, ARiderShootingFromTheSaddleSpendsAnArrowWhileAiming) {
+    Weapons w;
+    w.game.open("HorseLevel");
+    auto& arrows = w.game.component<ArrowManager>("SilahButton");
+    int before = arrows.currentOk;
+    arrows.Aim = true;
+    ASSERT_NE(w.game.component<HorseBow>("Horse").shoot(), nullptr);
+    EXPECT_EQ(static_cast<int>(arrows.currentOk), before - 1);
+    EXPECT_EQ(w.game.guarded().getInt("CurrentArrow"), before - 1);
+}
+
+// After a strike from the saddle and a dismount, the hero fights on foot again.
+TEST(Silah, AfterAHorsebackStrikeAndADismountTheSwordAndTheBowStillWork) {
+    Weapons w;
+    w.game.open("HorseLevel");
+    w.game.seconds(1);
+    auto& fighter = w.game.component<Figher>("Karakter");
+    fighter.HorseAttack();
+    w.game.seconds(2.1);
+    w.game.press("InButton");
+    w.game.traced.clear();
+    w.game.press("Saldir");
+    w.game.frames(1);
+    auto clips = w.game.lines("anim");
+    ASSERT_FALSE(clips.empty()) << "the basic attack starts";
+    EXPECT_EQ(clips[0]["clip"], "HeroAttack1");
+    w.game.seconds(1.5);
+    w.game.traced.clear();
+    fighter.Bow();
+    clips = w.game.lines("anim");
+    ASSERT_FALSE(clips.empty()) << "the bow shoots";
+    EXPECT_EQ(clips[0]["clip"], "HeroShoot");
+}
+
+// A level after a mounted one, with the action bar listed before the switch.
+TEST(Silah, ACreatedSwitchClearsTheRidingFlagBeforeTheActionBarLooksAtIt) {
+    Game game;
+    Silah::Mount = true;
+    Silah::Swimmming = true;
+    game.open("FootLevel", [](Json& scene) {
+        for (Json& object : scene["objects"]) {
+            if (object["name"] != "HUD") continue;
+            Json& hud = object["children"];
+            ASSERT_EQ(hud[0]["name"], "SilahButton");
+            std::swap(hud[0], hud[1]);
+        }
+    });
+    EXPECT_FALSE(Silah::Mount);
+    EXPECT_FALSE(Silah::Swimmming);
+    game.seconds(1);
+    game.press("Saldir3");
+    EXPECT_EQ(game.component<Animator>("Saldir3").currentStateName(), "Pressed");
+    EXPECT_FALSE(game.component<Button>("Saldir3").interactable) << "the recharge display runs";
+}
+
+TEST(ArmorSystem, TheShopsArmourShowsAndAnyOneOnDemand) {
+    struct Case {
+        const char* what;
+        int armor2, armor3;
+        int shown;
+    };
+    for (Case c : {Case{"none chosen", 0, 0, 1}, Case{"armour 2", 1, 0, 2}, Case{"armour 3", 0, 1, 3},
+                   Case{"both", 1, 1, 2}}) {
+        Game game;
+        game.plain().setInt("Armor2", c.armor2);
+        game.plain().setInt("Armor3", c.armor3);
+        game.open("FootLevel");
+        for (int n = 1; n <= 3; ++n)
+            for (const char* part : {"Ust", "Alt"})
+                EXPECT_EQ(game.shown("Zirh" + std::to_string(n) + part), n == c.shown) << c.what << " " << n;
+        auto& armour = game.component<ArmorSystem>("Karakter");
+        armour.ShowArmor3();
+        EXPECT_TRUE(game.shown("Zirh3Ust")) << c.what;
+        EXPECT_FALSE(game.shown("Zirh1Alt")) << c.what;
+        EXPECT_FALSE(game.shown("Zirh2Ust")) << c.what;
+        armour.SetDefaultArmor();
+        EXPECT_EQ(game.shown("Zirh3Alt"), c.shown == 3) << c.what;
+        EXPECT_EQ(game.plain().getInt("Armor3"), c.armor3) << c.what << ": no key written";
+    }
+}
+
+} // namespace
+} // namespace steppe::testing
