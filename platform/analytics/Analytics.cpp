@@ -6,7 +6,9 @@
 namespace steppe {
 
 Analytics::Analytics(World& world) : world_(world) {
-    if (!world.options().dataDir.empty()) sink_ = std::make_unique<AnalyticsFile>(world.options().dataDir);
+    if (!world.options().dataDir.empty())
+        sink_ = std::make_unique<AnalyticsFile>(
+            world.options().dataDir, [&world](const std::string& text) { world.log().error(text); });
 }
 
 Analytics::~Analytics() = default;

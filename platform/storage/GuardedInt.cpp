@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace steppe {
 
@@ -19,6 +21,12 @@ std::uint32_t nextMask(std::uint32_t mask) {
     mask ^= mask >> 17;
     mask ^= mask << 5;
     return mask;
+}
+
+// Money and stock stop at the ends of the int range: a wrapped sum would turn a fortune into a debt.
+std::int32_t saturated(std::int64_t exact) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(exact, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -46,13 +54,11 @@ std::int32_t GuardedInt::value() const {
 }
 
 GuardedInt& GuardedInt::operator+=(std::int32_t amount) {
-    return *this = static_cast<std::int32_t>(static_cast<std::uint32_t>(value()) +
-                                             static_cast<std::uint32_t>(amount));
+    return *this = saturated(std::int64_t{value()} + amount);
 }
 
 GuardedInt& GuardedInt::operator-=(std::int32_t amount) {
-    return *this = static_cast<std::int32_t>(static_cast<std::uint32_t>(value()) -
-                                             static_cast<std::uint32_t>(amount));
+    return *this = saturated(std::int64_t{value()} - amount);
 }
 
 std::int32_t GuardedInt::operator++(int) {

@@ -17,7 +17,7 @@ public:
     operator std::int32_t() const { return value(); }
     std::int32_t value() const;
 
-    // Wraps around like the hardware rather than overflowing into undefined behaviour.
+    // Stops at the ends of the int range rather than wrapping around.
     GuardedInt& operator+=(std::int32_t amount);
     GuardedInt& operator-=(std::int32_t amount);
     GuardedInt& operator++() { return *this += 1; }

@@ -1,23 +1,25 @@
 #include "platform/storage/GuardedStore.h"
 
 #include <string>
+#include <utility>
 
 namespace steppe {
 
 GuardedStore::GuardedStore(StoreDatabase& database, PlainStore& plain,
-                           StoreDatabase::Entries<std::int32_t> entries)
-    : database_(database), plain_(plain) {
+                           StoreDatabase::Entries<std::int32_t> entries, StoreDatabase::Keys held)
+    : database_(database), plain_(plain), held_(std::move(held)) {
     for (const auto& [key, value] : entries)
         entries_.emplace(key, value);
 }
 
 bool GuardedStore::exists(std::string_view key) const {
-    return entries_.find(key) != entries_.end() || plain_.exists(key);
+    if (entries_.find(key) != entries_.end()) return true;
+    return held_.find(key) == held_.end() && plain_.exists(key);
 }
 
 std::int32_t GuardedStore::getInt(std::string_view key) {
     if (const auto found = entries_.find(key); found != entries_.end()) return found->second;
-    if (plain_.isInt(key)) {
+    if (held_.find(key) == held_.end() && plain_.isInt(key)) {
         const std::int32_t value = plain_.getInt(key);
         setInt(key, value);
         plain_.deleteKey(key);
@@ -31,6 +33,7 @@ void GuardedStore::setInt(std::string_view key, std::int32_t value) {
         found->second = value;
     else
         entries_.emplace(std::string(key), value);
+    if (held_.find(key) == held_.end()) held_.emplace(key);
     database_.stage(StoreKind::guarded, key, value);
 }
 

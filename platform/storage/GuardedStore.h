@@ -10,15 +10,18 @@
 namespace steppe {
 
 // Int keys kept sealed on disk and masked in memory. It reaches into the plain store only through the read
-// rule: a plain int left under a name moves over at the first guarded read of that name.
+// rule: a plain int left under a name moves over at the first guarded read of that name, as long as the
+// store has never held that name. A held key whose entry is gone was taken out by hand, and a plain value
+// under its name is not what the game gave it.
 class GuardedStore {
 public:
-    GuardedStore(StoreDatabase& database, PlainStore& plain, StoreDatabase::Entries<std::int32_t> entries);
+    GuardedStore(StoreDatabase& database, PlainStore& plain, StoreDatabase::Entries<std::int32_t> entries,
+                 StoreDatabase::Keys held);
 
-    // Yes for a guarded entry or a plain entry of the same name.
+    // Yes for a guarded entry, or a plain entry of the same name when the key was never held.
     bool exists(std::string_view key) const;
-    // The guarded entry; else a plain int of that name, which becomes the guarded entry and leaves the plain
-    // store; else 0, writing nothing.
+    // The guarded entry; else, for a key never held, a plain int of that name, which becomes the guarded
+    // entry and leaves the plain store; else 0, writing nothing.
     std::int32_t getInt(std::string_view key);
     // Leaves a plain entry of the same name as it is.
     void setInt(std::string_view key, std::int32_t value);
@@ -31,6 +34,7 @@ private:
     StoreDatabase& database_;
     PlainStore& plain_;
     StoreDatabase::Entries<GuardedInt> entries_;
+    StoreDatabase::Keys held_;
 };
 
 } // namespace steppe

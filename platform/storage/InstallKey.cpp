@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace steppe {
@@ -19,6 +20,7 @@ constexpr std::size_t masterBytes = crypto_kdf_KEYBYTES;
 static_assert(masterBytes == 32);
 constexpr std::size_t idBytes = 16;
 constexpr std::size_t valueBytes = 4;
+constexpr std::size_t versionBytes = 8;
 constexpr char kdfContext[crypto_kdf_CONTEXTBYTES + 1] = "SteppeGS";
 
 void report(StoreObserver* observer, bool error, const std::string& text) {
@@ -29,12 +31,19 @@ std::string systemError() {
     return std::strerror(errno);
 }
 
-// Reads exactly the key's size; anything else (short, long, unreadable) is not our key.
+// Reads exactly the key's size; anything else (short, long, unreadable, a link, not a file) is not our key.
+// Opened without following links and without blocking, so a link or a pipe planted here reaches nothing.
 bool readKey(const std::filesystem::path& file, std::array<unsigned char, masterBytes>& key,
              std::string& why) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        why = systemError();
+        why = errno == ELOOP ? "it is a link, not a file" : systemError();
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "it is not a regular file";
+        ::close(fd);
         return false;
     }
     std::array<unsigned char, masterBytes + 1> buffer{};
@@ -51,8 +60,7 @@ bool readKey(const std::filesystem::path& file, std::array<unsigned char, master
         got += static_cast<std::size_t>(n);
     }
     // A key file readable by others is tightened rather than refused: the key itself is still good.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    if ((info.st_mode & 077) != 0) ::fchmod(fd, 0600);
     ::close(fd);
     if (got != masterBytes) {
         why = "it holds " + std::to_string(got) + (got > masterBytes ? "+" : "") + " bytes instead of " +
@@ -64,12 +72,32 @@ bool readKey(const std::filesystem::path& file, std::array<unsigned char, master
     return true;
 }
 
+// The temporary is made new, never reused: whatever stands under its name (a crash's leftover, a link) is
+// moved out of the way first, so the key is written into nothing but a file of our own.
+int createTemporary(const std::filesystem::path& temporary, StoreObserver* observer) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), flags, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    struct stat info {};
+    if (::lstat(temporary.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // Only a crash leaves one: it never became the key, so nothing was sealed under it.
+        ::unlink(temporary.c_str());
+    } else {
+        const auto aside = keepAside(temporary, "bad");
+        report(observer, true,
+               temporary.string() + " is not a file of ours; " +
+                   (aside ? "kept aside as " + aside->string() : std::string("could not be moved aside")));
+    }
+    fd = ::open(temporary.c_str(), flags, 0600);
+    return fd;
+}
+
 // Written beside the final name and renamed over it, so a crash never leaves a half-written key.
 bool writeKey(const std::filesystem::path& file, const std::array<unsigned char, masterBytes>& key,
-              std::string& why) {
+              std::string& why, StoreObserver* observer) {
     std::filesystem::path temporary = file;
     temporary += ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = createTemporary(temporary, observer);
     if (fd < 0) {
         why = systemError();
         return false;
@@ -103,15 +131,56 @@ bool writeKey(const std::filesystem::path& file, const std::array<unsigned char,
     return true;
 }
 
+// The box under one of the derived keys: nonce, then the secretbox of the plain bytes.
+InstallKey::Bytes box(std::span<const unsigned char> plain, const unsigned char* key) {
+    InstallKey::Bytes sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+    randombytes_buf(sealed.data(), crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(),
+                          sealed.data(), key);
+    return sealed;
+}
+
+std::optional<InstallKey::Bytes> unbox(std::span<const unsigned char> sealed, const unsigned char* key) {
+    constexpr std::size_t overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (sealed.size() < overhead) return std::nullopt;
+    InstallKey::Bytes plain(sealed.size() - overhead);
+    if (crypto_secretbox_open_easy(plain.data(), sealed.data() + crypto_secretbox_NONCEBYTES,
+                                   sealed.size() - crypto_secretbox_NONCEBYTES, sealed.data(), key) != 0)
+        return std::nullopt;
+    return plain;
+}
+
+template <typename Number>
+void putNumber(InstallKey::Bytes& bytes, Number value) {
+    const auto bits = static_cast<std::make_unsigned_t<Number>>(value);
+    for (std::size_t i = 0; i < sizeof(Number); ++i)
+        bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+}
+
+template <typename Number>
+Number takeNumber(std::span<const unsigned char> bytes) {
+    std::make_unsigned_t<Number> bits = 0;
+    for (std::size_t i = 0; i < sizeof(Number); ++i)
+        bits |= static_cast<std::make_unsigned_t<Number>>(bytes[i]) << (8 * i);
+    return static_cast<Number>(bits);
+}
+
+// Sub-key numbers: each kind of blob has its own key, so no blob ever opens as another kind.
+enum SubKey : std::uint64_t { nameSubKey = 1, unversionedSubKey = 2, entrySubKey = 3, ledgerSubKey = 4 };
+
 } // namespace
 
 struct InstallKey::Impl {
     std::array<unsigned char, crypto_generichash_KEYBYTES> nameKey{};
-    std::array<unsigned char, crypto_secretbox_KEYBYTES> boxKey{};
+    std::array<unsigned char, crypto_secretbox_KEYBYTES> unversionedKey{};
+    std::array<unsigned char, crypto_secretbox_KEYBYTES> entryKey{};
+    std::array<unsigned char, crypto_secretbox_KEYBYTES> ledgerKey{};
+    bool made = false;
 
     ~Impl() {
+        for (auto* key : {&unversionedKey, &entryKey, &ledgerKey})
+            sodium_memzero(key->data(), key->size());
         sodium_memzero(nameKey.data(), nameKey.size());
-        sodium_memzero(boxKey.data(), boxKey.size());
     }
 };
 
@@ -133,19 +202,30 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
                    "; a new key is made and guarded entries sealed under the old one read as absent");
     }
     if (!ready) {
+        impl_->made = true;
         crypto_kdf_keygen(master.data());
-        if (!writeKey(file, master, why))
+        if (!writeKey(file, master, why, observer))
             report(observer, true,
                    "install key " + file.string() + " could not be written (" + why +
                        "); guarded entries saved in this run will not open in the next");
     }
     static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
-    crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), 1, kdfContext, master.data());
-    crypto_kdf_derive_from_key(impl_->boxKey.data(), impl_->boxKey.size(), 2, kdfContext, master.data());
+    crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), nameSubKey, kdfContext,
+                               master.data());
+    crypto_kdf_derive_from_key(impl_->unversionedKey.data(), impl_->unversionedKey.size(), unversionedSubKey,
+                               kdfContext, master.data());
+    crypto_kdf_derive_from_key(impl_->entryKey.data(), impl_->entryKey.size(), entrySubKey, kdfContext,
+                               master.data());
+    crypto_kdf_derive_from_key(impl_->ledgerKey.data(), impl_->ledgerKey.size(), ledgerSubKey, kdfContext,
+                               master.data());
     sodium_memzero(master.data(), master.size());
 }
 
 InstallKey::~InstallKey() = default;
+
+bool InstallKey::made() const {
+    return impl_->made;
+}
 
 InstallKey::Bytes InstallKey::nameId(std::string_view name) const {
     Bytes id(idBytes);
@@ -154,35 +234,39 @@ InstallKey::Bytes InstallKey::nameId(std::string_view name) const {
     return id;
 }
 
-// Layout: nonce, then the box of (value as 4 little-endian bytes, name). The name inside the box ties the
-// blob to its row, so a blob copied over another row does not open as that row's value.
-InstallKey::Bytes InstallKey::seal(std::string_view name, std::int32_t value) const {
-    Bytes plain(valueBytes + name.size());
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < valueBytes; ++i)
-        plain[i] = static_cast<unsigned char>(bits >> (8 * i));
-    std::memcpy(plain.data() + valueBytes, name.data(), name.size());
-    Bytes sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
-    randombytes_buf(sealed.data(), crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(),
-                          sealed.data(), impl_->boxKey.data());
-    return sealed;
+// Boxed: (version as 8 little-endian bytes, value as 4, name). The name inside the box ties the blob to its
+// row, so a blob copied over another row does not open as that row's value; the version ties it to the
+// ledger, so a blob copied back from an earlier write does not open as the current one.
+InstallKey::Bytes InstallKey::seal(std::string_view name, std::int32_t value, std::uint64_t version) const {
+    Bytes plain;
+    plain.reserve(versionBytes + valueBytes + name.size());
+    putNumber(plain, version);
+    putNumber(plain, value);
+    plain.insert(plain.end(), name.begin(), name.end());
+    return box(plain, impl_->entryKey.data());
 }
 
-std::optional<std::pair<std::string, std::int32_t>>
-InstallKey::open(std::span<const unsigned char> sealed) const {
-    constexpr std::size_t overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (sealed.size() < overhead + valueBytes) return std::nullopt;
-    Bytes plain(sealed.size() - overhead);
-    if (crypto_secretbox_open_easy(plain.data(), sealed.data() + crypto_secretbox_NONCEBYTES,
-                                   sealed.size() - crypto_secretbox_NONCEBYTES, sealed.data(),
-                                   impl_->boxKey.data()) != 0)
-        return std::nullopt;
-    std::uint32_t bits = 0;
-    for (std::size_t i = 0; i < valueBytes; ++i)
-        bits |= std::uint32_t{plain[i]} << (8 * i);
-    std::string name(reinterpret_cast<const char*>(plain.data() + valueBytes), plain.size() - valueBytes);
-    return std::pair{std::move(name), static_cast<std::int32_t>(bits)};
+std::optional<InstallKey::Opened> InstallKey::open(std::span<const unsigned char> sealed) const {
+    if (const auto plain = unbox(sealed, impl_->entryKey.data());
+        plain && plain->size() >= versionBytes + valueBytes) {
+        const std::span<const unsigned char> bytes(*plain);
+        return Opened{std::string(plain->begin() + versionBytes + valueBytes, plain->end()),
+                      takeNumber<std::int32_t>(bytes.subspan(versionBytes)), takeNumber<std::uint64_t>(bytes),
+                      false};
+    }
+    // Saves made before the ledger: (value as 4 little-endian bytes, name), no version.
+    if (const auto plain = unbox(sealed, impl_->unversionedKey.data()); plain && plain->size() >= valueBytes)
+        return Opened{std::string(plain->begin() + valueBytes, plain->end()),
+                      takeNumber<std::int32_t>(*plain), 0, true};
+    return std::nullopt;
+}
+
+InstallKey::Bytes InstallKey::sealLedger(std::span<const unsigned char> plain) const {
+    return box(plain, impl_->ledgerKey.data());
+}
+
+std::optional<InstallKey::Bytes> InstallKey::openLedger(std::span<const unsigned char> sealed) const {
+    return unbox(sealed, impl_->ledgerKey.data());
 }
 
 } // namespace steppe

@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace steppe {
@@ -29,9 +28,22 @@ public:
 
     // The lookup column of a guarded entry: a keyed hash, so the name never reaches the file in clear.
     Bytes nameId(std::string_view name) const;
-    Bytes seal(std::string_view name, std::int32_t value) const;
+    // True when this run made the key: there was none, or it was unusable.
+    bool made() const;
+
+    // A guarded entry, sealed with the version of the write that made it.
+    struct Opened {
+        std::string name;
+        std::int32_t value = 0;
+        std::uint64_t version = 0;
+        bool unversioned = false; // sealed by a build from before the ledger
+    };
+    Bytes seal(std::string_view name, std::int32_t value, std::uint64_t version) const;
     // Nothing when the blob was altered or sealed under another key.
-    std::optional<std::pair<std::string, std::int32_t>> open(std::span<const unsigned char> sealed) const;
+    std::optional<Opened> open(std::span<const unsigned char> sealed) const;
+    // The guarded store's ledger, under a key of its own: no entry's blob opens as a ledger.
+    Bytes sealLedger(std::span<const unsigned char> plain) const;
+    std::optional<Bytes> openLedger(std::span<const unsigned char> sealed) const;
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "platform/storage/PlainStore.h"
 
+#include <cmath>
+#include <string>
 #include <utility>
 
 namespace steppe {
@@ -49,7 +51,15 @@ void PlainStore::setInt(std::string_view key, std::int32_t value) {
     set(key, value);
 }
 
+// The file cannot hold NaN (SQLite turns it into a null) and no reader could use it or an infinity: refused
+// here, so one bad value never holds up the commit of everything else.
 void PlainStore::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        database_.report(true, "plain entry '" + std::string(key) +
+                                   "' not written: " + (std::isnan(value) ? "NaN" : "an infinite value") +
+                                   " is not a value the store keeps");
+        return;
+    }
     set(key, value);
 }
 

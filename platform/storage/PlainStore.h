@@ -28,6 +28,7 @@ public:
     const Entries& entries() const { return entries_; }
 
     void setInt(std::string_view key, std::int32_t value);
+    // A NaN or infinite value is refused with an error line, leaving the entry as it was.
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
     // An absent key is left alone and reported nowhere.

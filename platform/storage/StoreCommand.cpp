@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -36,8 +37,12 @@ std::optional<Number> parse(std::string_view text) {
     return number;
 }
 
-StoreValue plainValue(std::string_view text) {
+// Nothing for a whole number outside the int range: kept as a float it would read back as another number.
+std::optional<StoreValue> plainValue(std::string_view text) {
     if (const auto number = parse<std::int32_t>(text)) return *number;
+    const std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
+        return std::nullopt;
     if (const auto real = parse<float>(text); real && std::isfinite(*real)) return *real;
     return std::string(text);
 }
@@ -91,9 +96,16 @@ int runStoreCommand(const std::filesystem::path& dataDir, std::span<const std::s
     std::optional<std::int32_t> guardedValue;
     if (command == "set" && store == StoreKind::guarded && !(guardedValue = parse<std::int32_t>(args[3])))
         return badUsage(err, "the guarded store holds ints only, not '" + args[3] + "'");
+    std::optional<StoreValue> plainSet;
+    if (command == "set" && store == StoreKind::plain && !(plainSet = plainValue(args[3])))
+        return badUsage(err, "'" + args[3] + "' is outside the int range (" +
+                                 std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+                                 std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
 
     ErrorLines errors(err);
     Stores stores(dataDir, &errors);
+    // A store that lives in memory only shows nothing true about the folder.
+    if (!stores.persistent()) return 1;
     if (command == "list") {
         for (const auto& [key, value] : stores.plain().entries()) {
             const Shown shown = show(value);
@@ -122,10 +134,9 @@ int runStoreCommand(const std::filesystem::path& dataDir, std::span<const std::s
     if (command == "set") {
         if (store == StoreKind::guarded)
             stores.guarded().setInt(key, *guardedValue);
-        else if (const StoreValue value = plainValue(args[3]);
-                 const auto* number = std::get_if<std::int32_t>(&value))
+        else if (const auto* number = std::get_if<std::int32_t>(&*plainSet))
             stores.plain().setInt(key, *number);
-        else if (const auto* real = std::get_if<float>(&value))
+        else if (const auto* real = std::get_if<float>(&*plainSet))
             stores.plain().setFloat(key, *real);
         else
             stores.plain().setString(key, args[3]);

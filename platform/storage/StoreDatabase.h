@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,16 +16,18 @@ namespace steppe {
 
 // The one file both stores persist to: `steppe.db` in the data folder, SQLite in WAL mode (steppe.db-wal
 // and steppe.db-shm sit beside it while it is open). Plain entries are rows of key and value; a guarded
-// entry is a row of a keyed hash of its name and the sealed name and value. Changes are staged in memory
-// and written in one transaction per commit, so a crash loses at most what was staged since the last one.
+// entry is a row of a keyed hash of its name and the sealed name, value and version; the guarded store's
+// ledger is one sealed row of every key it has held. Changes are staged in memory and written in one
+// transaction per commit, so a crash loses at most what was staged since the last one.
 class StoreDatabase {
 public:
     template <typename Value>
     using Entries = std::map<std::string, Value, std::less<>>;
+    using Keys = std::set<std::string, std::less<>>;
 
-    // Never fails: a damaged file or one that is not a store is kept aside (steppe.db.corrupt-N) and a fresh
-    // store started; a file that cannot be opened at all leaves the stores in memory only. Each case reports
-    // one error.
+    // Never fails: a damaged or empty file, a link, or a file that is not a store is kept aside
+    // (steppe.db.corrupt-N) and a fresh store started; a file that cannot be opened at all leaves the stores
+    // in memory only. Each case reports one error. Guarded rows are checked against the ledger here.
     StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer);
     // Commits what is still staged, so an orderly shutdown loses nothing.
     ~StoreDatabase();
@@ -37,6 +40,12 @@ public:
     // What the file held when it was opened; the stores take it once.
     Entries<StoreValue> takePlainEntries();
     Entries<std::int32_t> takeGuardedEntries();
+    // Every key the guarded store has held, by its ledger: these never take a plain value.
+    Keys takeHeldKeys();
+    // False when no file could be opened and the stores live in memory only.
+    bool persistent() const;
+    // A line for the observer's log.
+    void report(bool error, std::string_view text);
 
     // A set, or a delete when the value is monostate; reported to the observer at once, written at the next
     // commit.

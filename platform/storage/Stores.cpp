@@ -4,6 +4,6 @@ namespace steppe {
 
 Stores::Stores(const std::filesystem::path& dataDir, StoreObserver* observer)
     : database_(dataDir, observer), plain_(database_, database_.takePlainEntries()),
-      guarded_(database_, plain_, database_.takeGuardedEntries()) {}
+      guarded_(database_, plain_, database_.takeGuardedEntries(), database_.takeHeldKeys()) {}
 
 } // namespace steppe

@@ -12,7 +12,9 @@ namespace steppe {
 // The plain and the guarded store of one data folder. Files there:
 //   steppe.db (+ steppe.db-wal, steppe.db-shm while open)  both stores, SQLite
 //   install.key                                             the per-install sealing key, mode 0600
-//   steppe.db.corrupt-N, install.key.bad-N                  bad files kept aside, never read again
+//   steppe.db.corrupt-N, install.key.bad-N                  bad files (or links) kept aside, never read again
+//   steppe.db.tampered-N                                    a store altered by hand, as it was found
+// No file there is opened through a link.
 // Opening never fails; what went wrong is reported to the observer. Not thread-safe: the frame loop's thread.
 class Stores {
 public:
@@ -28,6 +30,8 @@ public:
     // The engine calls this at the end of every frame: one transaction if anything was written.
     bool commitFrame() { return database_.commitFrame(); }
     bool pending() const { return database_.pending(); }
+    // False when the folder's store could not be opened and both stores live in memory only.
+    bool persistent() const { return database_.persistent(); }
 
 private:
     StoreDatabase database_;

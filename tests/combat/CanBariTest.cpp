@@ -189,6 +189,11 @@ TEST(CanBari, LevelCompleteUnlocksTheNextLevelInThePlainStore) {
         std::vector<std::string> expected;
         if (c.key) expected.push_back(std::string("plain ") + c.key + "=1");
         EXPECT_EQ(writes, expected) << c.scene;
+        // The level lock reads it through the guarded store, which has held other keys (the money) but
+        // never this one.
+        if (c.key) {
+            EXPECT_EQ(w.world.service<StoreService>().guarded().getInt(c.key), 1) << c.scene;
+        }
     }
 }
 

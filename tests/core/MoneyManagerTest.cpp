@@ -55,6 +55,28 @@ TEST(MoneyManager, KeepsShowsAndStoresTheMoney) {
     }
 }
 
+TEST(MoneyManager, MoneyStopsAtTheEndsOfTheIntRange) {
+    struct Case {
+        int stored;
+        int add; // twice; a negative amount is reduced
+        int expected;
+    };
+    for (const Case& c : {Case{2147483645, 5, 2147483647}, Case{-2147483645, -5, -2147483647 - 1}}) {
+        World world;
+        auto& stores = world.service<StoreService>();
+        stores.guarded().setInt("CurrentMoney", c.stored);
+        world.scenes().loadDocument(kScene, "money.json");
+        world.step(1.0 / 60);
+        auto* money = world.findObjectOfType<MoneyManager>();
+        ASSERT_NE(money, nullptr);
+        for (int i = 0; i < 2; ++i)
+            c.add > 0 ? money->AddMoney(c.add) : money->ReduceMoney(-c.add);
+        EXPECT_EQ(static_cast<int>(money->currentGold), c.expected) << c.stored;
+        EXPECT_EQ(stores.guarded().getInt("CurrentMoney"), c.expected) << c.stored;
+        EXPECT_EQ(world.find("TextA")->getComponent<Text>()->text(), std::to_string(c.expected)) << c.stored;
+    }
+}
+
 TEST(MoneyManager, EveryChangeIsInTheTraceAsAGuardedWrite) {
     World world;
     std::vector<Json> writes;

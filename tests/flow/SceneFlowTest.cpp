@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,6 +151,20 @@ TEST(LoadScene, TheLevelSelectScreenLocksWhatIsNotOpenAndChangesOnlyToOpenLevels
     };
     for (const Case& c : cases)
         EXPECT_EQ(change(flow, c.name), c.lines) << c.name;
+}
+
+// The action bar opens the next level in the plain store; the guarded store has held other keys, never
+// this one, so its read rule hands the unlock to the level select.
+TEST(LoadScene, TheActionBarsPlainUnlockReachesTheLevelSelect) {
+    FlowWorld flow;
+    flow.guarded().setInt("Level5", 2);
+    flow.world.service<StoreService>().plain().setInt("Level2", 1);
+    flow.load("Level7");
+    EXPECT_EQ(flow.changer().Leveller[1]->sprite, "LevelOpen");
+    EXPECT_EQ(flow.changer().Leveller[4]->sprite, "LevelLocked");
+    const std::vector<std::string> lines = change(flow, "Level2");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "scene load Level2"), lines.end());
+    EXPECT_FALSE(flow.world.service<StoreService>().plain().exists("Level2")) << "moved over, once";
 }
 
 TEST(LoadScene, AChangeToASceneThatIsNotThereLeavesNoScreenOver) {

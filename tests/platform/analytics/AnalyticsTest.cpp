@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <stdlib.h>
 
 namespace steppe {
@@ -116,6 +117,32 @@ TEST_F(AnalyticsTest, AnUnwritableDataFolderIsAnErrorNotACrash) {
     world.service<Analytics>().record("Level1Completed");
     EXPECT_EQ(trace.analytics.size(), 1u);
     EXPECT_EQ(trace.errors.size(), 1u);
+}
+
+TEST_F(AnalyticsTest, ALinkWhereTheFileShouldBeIsKeptAsideAndItsTargetLeftAlone) {
+    const std::filesystem::path target = dir_ / "elsewhere.txt";
+    std::ofstream(target) << "not the game's\n";
+    std::filesystem::create_directory(dir_ / "data");
+    std::filesystem::create_symlink(target, dir_ / "data" / "analytics.jsonl");
+    {
+        World world(options(dir_ / "data"));
+        Collected trace(world);
+        world.service<Analytics>().record("Level1Completed");
+        world.service<Analytics>().record("Level2Completed");
+        ASSERT_EQ(trace.errors.size(), 1u);
+        EXPECT_NE(trace.errors[0]["text"].get<std::string>().find("kept aside as"), std::string::npos);
+    }
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "not the game's\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "data" / "analytics.jsonl.bad-1"));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_ / "data" / "analytics.jsonl")));
+    std::ifstream kept(dir_ / "data" / "analytics.jsonl");
+    int lines = 0;
+    for (std::string line; std::getline(kept, line);)
+        ++lines;
+    EXPECT_EQ(lines, 2);
 }
 
 } // namespace

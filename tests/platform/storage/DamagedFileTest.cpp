@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace steppe::test {
 namespace {
@@ -93,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               nullptr, nullptr, nullptr);
                                  sqlite3_close(db);
                              }},
+                      Damage{"Empty", [](const DataDir& dir) { writeFile(dir / "steppe.db", ""); }},
                       Damage{
                           "Directory",
                           [](const DataDir& dir) { std::filesystem::create_directory(dir / "steppe.db"); }}),
@@ -119,6 +121,61 @@ TEST(DamagedKeyFile, IsKeptAsideAndANewKeyMade) {
     EXPECT_TRUE(observer.errors.empty());
     EXPECT_EQ(stores.guarded().getInt("CurrentMoney"), 8);
 }
+
+// A link planted in the data folder, or a pipe, where the stores keep a file of their own.
+struct Planted {
+    const char* name;
+    const char* file;  // in the data folder
+    const char* aside; // what it is kept aside as
+    bool pipe = false;
+};
+
+class PlantedInTheDataFolder : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedInTheDataFolder, LeavesItsTargetUntouchedAndIsKeptAside) {
+    const Planted& p = GetParam();
+    DataDir dir, elsewhere;
+    // The target is worth keeping as it is: a store of its own, or a key-sized secret.
+    const std::filesystem::path target = elsewhere / "target";
+    if (std::string(p.file) == "steppe.db") {
+        Stores(elsewhere.path()).plain().setInt("Other", 1);
+        std::filesystem::rename(elsewhere / "steppe.db", target);
+    } else {
+        writeFile(target, std::string(32, 'k'));
+    }
+    std::filesystem::permissions(target, std::filesystem::perms(0644));
+    const std::string before = fileBytes(target);
+    if (p.pipe)
+        ASSERT_EQ(mkfifo((dir / p.file).c_str(), 0600), 0);
+    else
+        std::filesystem::create_symlink(target, dir / p.file);
+    {
+        RecordingObserver observer;
+        Stores stores(dir.path(), &observer);
+        ASSERT_THAT(observer.errors, SizeIs(1));
+        EXPECT_THAT(observer.errors[0], HasSubstr("kept aside as " + (dir / p.aside).string()));
+        EXPECT_FALSE(stores.plain().exists("Other"));
+        stores.guarded().setInt("CurrentMoney", 3);
+        EXPECT_TRUE(stores.commitFrame());
+    }
+    EXPECT_EQ(fileBytes(target), before);
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0644));
+    const auto kept = std::filesystem::symlink_status(dir / p.aside);
+    EXPECT_TRUE(p.pipe ? std::filesystem::is_fifo(kept) : std::filesystem::is_symlink(kept));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "install.key")));
+    RecordingObserver observer;
+    Stores stores(dir.path(), &observer);
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_EQ(stores.guarded().getInt("CurrentMoney"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedInTheDataFolder,
+                         ::testing::Values(Planted{"KeyLink", "install.key", "install.key.bad-1"},
+                                           Planted{"NewKeyLink", "install.key.new", "install.key.new.bad-1"},
+                                           Planted{"StoreLink", "steppe.db", "steppe.db.corrupt-1"},
+                                           Planted{"LogLink", "steppe.db-wal", "steppe.db-wal.corrupt-1"},
+                                           Planted{"KeyPipe", "install.key", "install.key.bad-1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace steppe::test

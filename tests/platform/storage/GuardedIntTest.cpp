@@ -31,9 +31,50 @@ TEST(GuardedInt, WorksLikeAnInt) {
     EXPECT_EQ(money, -20);
     EXPECT_EQ(copy, 7);
     EXPECT_TRUE(copy > money);
-    GuardedInt top = std::numeric_limits<std::int32_t>::max();
-    top += 1;
-    EXPECT_EQ(top, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(GuardedInt, StopsAtTheEndsOfTheIntRange) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t start;
+        char op;
+        std::int32_t amount;
+        int times;
+        std::int32_t reads;
+    };
+    const Case cases[] = {
+        {2147483645, '+', 5, 2, top},
+        {top, '+', 1, 1, top},
+        {top, '+', top, 3, top},
+        {top, '-', bottom, 1, top},
+        {-2147483645, '-', 5, 2, bottom},
+        {bottom, '-', 1, 1, bottom},
+        {bottom, '+', bottom, 1, bottom},
+        {bottom, '-', top, 1, bottom},
+        {top, '-', top, 1, 0},
+        {bottom, '+', 1, 1, bottom + 1},
+        // Inside the range nothing changes: a debt stays a debt.
+        {30, '-', 50, 1, -20},
+        {-20, '+', 50, 1, 30},
+        {0, '-', 1, 3, -3},
+    };
+    for (const Case& c : cases) {
+        GuardedInt value = c.start;
+        for (int i = 0; i < c.times; ++i) {
+            if (c.op == '+')
+                value += c.amount;
+            else
+                value -= c.amount;
+        }
+        EXPECT_EQ(value, c.reads) << c.start << " " << c.op << " " << c.amount << " x" << c.times;
+    }
+    GuardedInt low = bottom;
+    EXPECT_EQ(low--, bottom);
+    EXPECT_EQ(--low, bottom);
+    GuardedInt high = top;
+    EXPECT_EQ(high++, top);
+    EXPECT_EQ(++high, top);
 }
 
 TEST(GuardedInt, HidesItsValueFromAMemoryScan) {

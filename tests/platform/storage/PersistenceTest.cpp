@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace steppe::test {
 namespace {
@@ -44,6 +46,31 @@ TEST(Persistence, CommittedEntriesComeBackOnReopen) {
     EXPECT_FALSE(stores.guarded().exists("Gone"));
     EXPECT_THAT(observer.errors, IsEmpty());
     EXPECT_THAT(observer.events, IsEmpty());
+}
+
+TEST(Persistence, ANonFiniteFloatIsRefusedAndTheCommitGoesOn) {
+    DataDir dir;
+    {
+        RecordingObserver observer;
+        Stores stores(dir.path(), &observer);
+        stores.plain().setFloat("Volume", 0.25f);
+        ASSERT_TRUE(stores.commitFrame());
+        observer.clear();
+        for (const float bad :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+              -std::numeric_limits<float>::infinity()}) {
+            stores.plain().setFloat("Volume", bad);
+            stores.plain().setInt("CurrentHeal", 2);
+            EXPECT_TRUE(stores.commitFrame());
+        }
+        EXPECT_THAT(observer.errors, SizeIs(3));
+        EXPECT_THAT(observer.errors[0], HasSubstr("'Volume'"));
+        EXPECT_EQ(stores.plain().getFloat("Volume"), 0.25f);
+        EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "plain set CurrentHeal 2"), 3);
+    }
+    Stores stores(dir.path());
+    EXPECT_EQ(stores.plain().getFloat("Volume"), 0.25f);
+    EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 2);
 }
 
 TEST(Persistence, GuardedNamesAndValuesNeverReachTheFilesInClear) {
@@ -120,7 +147,7 @@ TEST_P(AlteredSeal, ReadsAsAbsentWithOneError) {
     RecordingObserver observer;
     Stores stores(dir.path(), &observer);
     ASSERT_THAT(observer.errors, SizeIs(1));
-    EXPECT_THAT(observer.errors[0], HasSubstr("1 guarded entry"));
+    EXPECT_THAT(observer.errors[0], HasSubstr("Altered (altered)"));
     EXPECT_FALSE(stores.guarded().exists("Altered"));
     EXPECT_EQ(stores.guarded().getInt("Altered"), 0);
     EXPECT_EQ(stores.guarded().getInt("Intact"), 7);
@@ -159,7 +186,7 @@ TEST(Persistence, LostInstallKeyLeavesGuardedEntriesAbsentAndTheRestIntact) {
     RecordingObserver observer;
     Stores stores(dir.path(), &observer);
     ASSERT_THAT(observer.errors, SizeIs(1));
-    EXPECT_THAT(observer.errors[0], HasSubstr("2 guarded entries"));
+    EXPECT_THAT(observer.errors[0], HasSubstr("the install key is new"));
     EXPECT_FALSE(stores.guarded().exists("CurrentMoney"));
     EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 2);
     EXPECT_EQ(std::filesystem::status(dir / "install.key").permissions() & std::filesystem::perms::all,

@@ -37,6 +37,7 @@ TEST(StoreCommand, EditsTheStoresAsTheGameSeesThem) {
         {{"set", "plain", "Kilic1", "1"}, 0, ""},
         {{"set", "plain", "Volume", "0.25"}, 0, ""},
         {{"set", "plain", "Whole", "4.0"}, 0, ""},
+        {{"set", "plain", "Top", "2147483647"}, 0, ""},
         {{"set", "plain", "Name", "Tarvan 2"}, 0, ""},
         {{"set", "guarded", "CurrentMoney", "-20"}, 0, ""},
         {{"set", "guarded", "Level5", "1"}, 0, ""},
@@ -47,7 +48,8 @@ TEST(StoreCommand, EditsTheStoresAsTheGameSeesThem) {
         {{"get", "guarded", "Level5"}, 1, ""},
         {{"list"},
          0,
-         "plain\tKilic1\tint\t1\nplain\tName\tstring\tTarvan 2\nplain\tVolume\tfloat\t0.25\n"
+         "plain\tKilic1\tint\t1\nplain\tName\tstring\tTarvan 2\nplain\tTop\tint\t2147483647\n"
+         "plain\tVolume\tfloat\t0.25\n"
          "plain\tWhole\tfloat\t4\nguarded\tCurrentMoney\tint\t-20\n"},
     };
     for (const Step& step : session) {
@@ -75,6 +77,10 @@ TEST(StoreCommand, RefusesBadUsageWithCodeTwoAndWritesNothing) {
         {"set", "guarded", "CurrentMoney", "1.5"},
         {"set", "guarded", "CurrentMoney", "many"},
         {"set", "guarded", "CurrentMoney", "99999999999"},
+        // A whole number the int cannot hold would come back as another number from a float.
+        {"set", "plain", "CurrentHeal", "2147483648"},
+        {"set", "plain", "CurrentHeal", "-2147483649"},
+        {"set", "plain", "CurrentHeal", "99999999999999999999999"},
     };
     for (const auto& args : bad) {
         const Outcome run = store(dir, args);
@@ -82,6 +88,18 @@ TEST(StoreCommand, RefusesBadUsageWithCodeTwoAndWritesNothing) {
         EXPECT_THAT(run.err, HasSubstr("usage: steppe store"));
     }
     EXPECT_EQ(store(dir, {"list"}).out, "");
+}
+
+TEST(StoreCommand, AFolderItCannotOpenIsAFailure) {
+    DataDir dir;
+    writeFile(dir / "file", "a file where the data folder should be");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"get", "plain", "Kilic1"}, {"set", "plain", "Kilic1", "1"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(runStoreCommand(dir / "file", args, out, err), 1) << args[0];
+        EXPECT_EQ(out.str(), "") << args[0];
+        EXPECT_THAT(err.str(), HasSubstr("could not be")) << args[0];
+    }
 }
 
 TEST(StoreCommand, ReportsADamagedStoreAndStillWorks) {
