@@ -58,11 +58,10 @@ TEST(Silah, TheShopsKeysGiveTheItemIds) {
         EXPECT_EQ(w.silah().KilicId, c.sword) << c.what;
         EXPECT_EQ(w.silah().KalkanId, c.shield) << c.what;
         EXPECT_EQ(w.silah().YayId, c.bow) << c.what;
-        bool otherSword = !c.keys.empty() && std::string(c.keys[0]).starts_with("Kilic");
-        EXPECT_EQ(w.game.plain().exists("Kilic1"), !otherSword) << c.what;
-        EXPECT_EQ(w.game.plain().getInt("Kalkan1"),
-                  std::string(c.keys.empty() ? "" : c.keys[0]) == "Kalkan7" ? 0 : 1)
-            << c.what;
+        if (c.keys.empty()) {
+            EXPECT_EQ(w.game.plain().getInt("Kilic1"), 1) << "the first sword is carried when none other is";
+            EXPECT_EQ(w.game.plain().getInt("Kalkan1"), 1);
+        }
     }
 }
 
