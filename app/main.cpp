@@ -38,13 +38,13 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--scenes", options.sceneDirs, "Folder searched before content/scenes for scene names");
     app.add_option("--content", content, "Content folder");
+    app.add_option("--width", options.width, "Screen width in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--height", options.height, "Screen height in pixels")->check(CLI::PositiveNumber);
 
     // The window's own options.
     WindowedOptions window;
     app.add_option("--screenshot", window.screenshot,
                    "Write the frame after --frames N (default 1) to a PNG and stop");
-    app.add_option("--width", window.width, "Window width in pixels")->check(CLI::PositiveNumber);
-    app.add_option("--height", window.height, "Window height in pixels")->check(CLI::PositiveNumber);
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (!content.empty()) options.contentDir = content;
-    if (options.dataDir.empty()) options.dataDir = DataFolder::defaultPath();
+    // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
+    if (options.dataDir.empty() && !headless) options.dataDir = DataFolder::defaultPath();
     if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {

@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace steppe::test {
 namespace {
 
@@ -95,6 +97,25 @@ TEST(Arrow, AimedShotSpendsAnArrowFliesSticksIntoTheSoldierAndFollowsIt) {
         w.seconds(1.5);
         EXPECT_EQ(flyingArrow(w.world), nullptr) << "the copy lives 3 s";
     }
+}
+
+TEST(Arrow, AnArrowShotBeforeItsSoldierCameStillCostsTheSoldierItsArrowDamage) {
+    CombatWorld w;
+    Json soldier = target("Soldier", "Enemy", true);
+    soldier["active"] = false;
+    w.load(range("Karakter", {soldier}));
+    w.frames(1);
+    w.component<Figher>("Karakter").Bow();
+    ASSERT_NE(flyingArrow(w.world), nullptr);
+    // The soldier's collider registers after the arrow's, so the arrow reacts first and switches its own off.
+    auto held = std::ranges::find_if(w.world.objects(), [](GameObject* o) { return o->name() == "Soldier"; });
+    ASSERT_NE(held, w.world.objects().end());
+    GameObject& standing = **held;
+    standing.setActive(true);
+    w.seconds(0.6);
+    auto& mob = *standing.getComponent<Mob>();
+    EXPECT_TRUE(flyingArrow(w.world)->getComponent<Arrow>()->hasCollided);
+    EXPECT_EQ(mob.health, 1000 - mob.ArrowDamage);
 }
 
 struct HitCase {
