@@ -29,6 +29,8 @@ void checkFigher(const Figher& f, ValidationReport& report) {
 } // namespace
 
 void Figher::describe(Describe<Figher>& d) {
+    d.shared("Mounted", &Figher::Mounted);
+    d.shared("dying", &Figher::dying);
     d.field("attack1", &Figher::attack1).required();
     d.field("attack2", &Figher::attack2).required();
     d.field("attack3", &Figher::attack3).required();
@@ -69,7 +71,7 @@ void Figher::describe(Describe<Figher>& d) {
     d.field("Saldir4", &Figher::Saldir4);
     d.field("theCM", &Figher::theCM);
     d.field("theAM", &Figher::theAM);
-    d.field("arrow", &Figher::arrow).required();
+    d.field("arrow", &Figher::arrow).expected();
     d.method("saldir", &Figher::saldir);
     d.method("saldir2", &Figher::saldir2);
     d.method("saldir3", &Figher::saldir3);
