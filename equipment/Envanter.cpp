@@ -2,6 +2,8 @@
 
 #include "combat/ThirdPersonController.h"
 #include "flow/Gorev.h"
+#include "flow/Mission.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
 
@@ -44,6 +46,17 @@ void show(const ObjectRef& object, bool shown) {
     if (object) object->setActive(shown);
 }
 
+// The mission behaviours read the companion's key before the loadout does.
+void checkOrder(const Envanter& loadout, const SceneView& scene, ValidationReport& report) {
+    bool after = false;
+    for (const auto& object : scene.objects()) {
+        if (object.get() == &loadout.gameObject()) after = true;
+        if (after && (object->getComponent<Mission>() || object->getComponent<Gorev>()) &&
+            object.get() != &loadout.gameObject())
+            report.warn("the mission behaviours on \"" + object->name() + "\" come after the loadout");
+    }
+}
+
 } // namespace
 
 void Envanter::describe(Describe<Envanter>& d) {
@@ -66,6 +79,7 @@ void Envanter::describe(Describe<Envanter>& d) {
     d.field("Gorevix", &Envanter::Gorevix);
     d.method("KiliciSec", &Envanter::KiliciSec);
     d.method("YayiSec", &Envanter::YayiSec);
+    d.checkScene(&checkOrder);
 }
 
 void Envanter::Start() {

@@ -1,10 +1,12 @@
 #include "equipment/Silah.h"
 
 #include "combat/ArrowManager.h"
+#include "combat/CanBari.h"
 #include "combat/Figher.h"
 #include "platform/animation/Animator.h"
 #include "platform/combatkit/BowController.h"
 #include "platform/combatkit/ItemManager.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 #include "platform/riding/HorseBow.h"
 #include "platform/storage/StoreService.h"
@@ -15,7 +17,34 @@
 
 namespace steppe {
 
+namespace {
+
+// The switch's own button shows the mode, is held between switches and lets go of the aim.
+void checkSwitch(const Silah& silah, const SceneView& scene, ValidationReport& report) {
+    const GameObject& button = silah.gameObject();
+    if (!button.getComponent<Image>()) report.refuse("its object has no Image to show the mode");
+    if (!button.getComponent<Button>()) report.refuse("its object has no Button to hold between switches");
+    if (!button.getComponent<ArrowManager>())
+        report.refuse("its object has no ArrowManager to let go of the aim");
+    const ItemManager* items = scene.findObjectOfType<ItemManager>();
+    if (!items)
+        report.refuse("the scene has no ItemManager to carry the weapons");
+    else if (!items->startItems.empty())
+        report.warn("the hero's ItemManager has startItems, which the weapon switch adds again");
+    for (const auto& object : scene.objects()) {
+        if (object.get() == &silah.gameObject()) break;
+        if (object->getComponent<CanBari>()) {
+            report.warn("the action bar on \"" + object->name() + "\" comes before the weapon switch");
+            break;
+        }
+    }
+}
+
+} // namespace
+
 void Silah::describe(Describe<Silah>& d) {
+    d.shared("Mount", &Silah::Mount);
+    d.shared("Swimmming", &Silah::Swimmming);
     d.field("Player", &Silah::Player);
     d.field("id", &Silah::id);
     d.field("amount", &Silah::amount).atLeast(0);
@@ -57,6 +86,7 @@ void Silah::describe(Describe<Silah>& d) {
     d.method("In", &Silah::In);
     d.method("BowActivate", &Silah::BowActivate);
     d.method("BtnUse", &Silah::BtnUse);
+    d.checkScene(&checkSwitch);
 }
 
 namespace {

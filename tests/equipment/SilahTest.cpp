@@ -10,8 +10,11 @@
 #include "platform/riding/HorseController.h"
 #include "platform/ui/Image.h"
 #include "tests/equipment/LevelFixture.h"
+#include "tests/support/RunSteppe.h"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace steppe::testing {
 namespace {
@@ -272,6 +275,56 @@ TEST(Silah, ACreatedSwitchClearsTheRidingFlagBeforeTheActionBarLooksAtIt) {
     game.press("Saldir3");
     EXPECT_EQ(game.component<Animator>("Saldir3").currentStateName(), "Pressed");
     EXPECT_FALSE(game.component<Button>("Saldir3").interactable) << "the recharge display runs";
+}
+
+TEST(Silah, ValidateRefusesASwitchWithoutItsButtonPartsAndWarnsOfItemsGivenTwice) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+        int exitCode;
+        const char* named;
+    };
+    auto onObject = [](Json& scene, const char* name, const std::function<void(Json&)>& change) {
+        std::function<void(Json&)> visit = [&](Json& objects) {
+            for (Json& object : objects) {
+                if (object["name"] == name) change(object);
+                if (object.contains("children")) visit(object["children"]);
+            }
+        };
+        visit(scene["objects"]);
+    };
+    auto without = [](Json& object, const char* type) {
+        Json& components = object["components"];
+        for (size_t i = 0; i < components.size(); ++i)
+            if (components[i]["type"] == type) components.erase(i--);
+    };
+    const Case cases[] = {
+        {"as the fixture has it", [](Json&) {}, 0, "ok"},
+        {"no arrow manager on the button",
+         [&](Json& scene) { onObject(scene, "SilahButton", [&](Json& o) { without(o, "ArrowManager"); }); },
+         2, "ArrowManager"},
+        {"no picture on the button",
+         [&](Json& scene) { onObject(scene, "SilahButton", [&](Json& o) { without(o, "Image"); }); }, 2,
+         "Image"},
+        {"the hero starts with items",
+         [&](Json& scene) {
+             onObject(scene, "Karakter", [](Json& o) {
+                 for (Json& c : o["components"])
+                     if (c["type"] == "ItemManager") c["startItems"] = Json::array({23, 29, 20});
+             });
+         },
+         0, "startItems"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Json scene = readJsonFile(kSource + "/tests/fixtures/scenes/FootLevel.json");
+        c.change(scene);
+        std::string file = (dir.path / "FootLevel.json").string();
+        std::ofstream(file) << scene.dump(1);
+        RunResult run = runSteppe("validate " + file);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << c.what << "\n" << run.output;
+    }
 }
 
 TEST(ArmorSystem, TheShopsArmourShowsAndAnyOneOnDemand) {
