@@ -314,6 +314,15 @@ TEST(Silah, ValidateRefusesASwitchWithoutItsButtonPartsAndWarnsOfItemsGivenTwice
              });
          },
          0, "startItems"},
+        {"the action bar before the switch",
+         [](Json& scene) {
+             for (Json& object : scene["objects"])
+                 if (object["name"] == "HUD") std::swap(object["children"][0], object["children"][1]);
+         },
+         0, "comes before the weapon switch"},
+        {"the mission behaviours after the loadout",
+         [](Json& scene) { std::swap(scene["objects"][2], scene["objects"][3]); }, 0,
+         "come after the loadout"},
     };
     TempDir dir;
     for (const Case& c : cases) {
