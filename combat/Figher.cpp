@@ -2,6 +2,7 @@
 
 #include "characters/Mob.h"
 #include "combat/ArrowManager.h"
+#include "combat/DusmanaBak.h"
 #include "combat/ThirdPersonController.h"
 #include "core/CanManager.h"
 #include "platform/animation/Animation.h"
@@ -12,7 +13,6 @@
 #include "platform/storage/StoreService.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace steppe {
 
@@ -295,17 +295,7 @@ void Figher::SesZamanci() {
 }
 
 GameObject* Figher::FindClosestEnemy() const {
-    GameObject* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    Vec3 here = transform().position();
-    for (GameObject* enemy : world().findAllWithTag("Enemy")) {
-        float d = sqrDistance(enemy->transform().position(), here);
-        if (d < best) {
-            best = d;
-            closest = enemy;
-        }
-    }
-    return closest;
+    return steppe::DusmanaBak::FindClosestEnemy(gameObject());
 }
 
 void Figher::DusmanaBak() {

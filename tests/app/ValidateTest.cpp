@@ -48,6 +48,14 @@ Json figher(const std::string& without = "") {
     return f;
 }
 
+// The hero's movement controller with every clip and its footsteps, so only the scene-wide rule speaks.
+Json movementController() {
+    Json c = {{"type", "ThirdPersonController"}, {"audioSource", {{"ref", "hero"}}}};
+    for (const char* clip : {"idleAnimation", "walkAnimation", "runAnimation", "jumpPoseAnimation", "jump"})
+        c[clip] = {{"name", std::string("Clip_") + clip}, {"length", 1}};
+    return c;
+}
+
 TEST(Validate, EveryFaultOfABadSceneIsOneLineNamingItsPlace) {
     struct Case {
         const char* what;
@@ -80,6 +88,14 @@ TEST(Validate, EveryFaultOfABadSceneIsOneLineNamingItsPlace) {
          scene({hero({{{"type", "CanBari"}, {"experienceBase", 5}}}),
                 {{"name", "Goal"}, {"components", {{{"type", "LevelUp"}, {"GerekliExperience", 6}}}}}}),
          {{"object \"Goal\"", "component LevelUp", "field GerekliExperience", "above the action bar's"}}},
+        {"a movement controller with no main camera to move by",
+         scene({hero({{{"type", "CharacterController"}}, {{"type", "AudioSource"}}, movementController()}),
+                {{"name", "Camera"}, {"components", {{{"type", "Camera"}}}}},
+                {{"name", "Off"},
+                 {"tag", "MainCamera"},
+                 {"active", false},
+                 {"components", {{{"type", "Camera"}}}}}}),
+         {{"object \"Karakter\"", "component ThirdPersonController", "\"MainCamera\""}}},
         {"a scene name that names no scene",
          scene({{{"name", "Door"}, {"components", {{{"type", "SceneDoor"}, {"nextScene", "Levl2"}}}}}}),
          {{"object \"Door\"", "component SceneDoor", "field nextScene", "no scene \"Levl2\""}}},
