@@ -273,7 +273,7 @@ TEST(Silah, ACreatedSwitchClearsTheRidingFlagBeforeTheActionBarLooksAtIt) {
     EXPECT_FALSE(Silah::Swimmming);
     game.seconds(1);
     game.press("Saldir3");
-    EXPECT_EQ(game.component<Animator>("Saldir3").currentStateName(), "Pressed");
+    EXPECT_TRUE(game.component<CanBari>("Bar").Saldir3) << "the action bar found the attack buttons";
     EXPECT_FALSE(game.component<Button>("Saldir3").interactable) << "the recharge display runs";
 }
 
