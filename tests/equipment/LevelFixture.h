@@ -5,6 +5,7 @@
 #include "combat/ThirdPersonController.h"
 #include "equipment/Silah.h"
 #include "flow/Mission.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -53,7 +54,7 @@ public:
     }
     // The same, with the fixture changed first.
     void open(const std::string& scene, const std::function<void(Json&)>& change) {
-        Json document = readJsonFile(kSource + "/tests/fixtures/scenes/" + scene + ".json");
+        Json document = JsonFile::read(kSource + "/tests/fixtures/scenes/" + scene + ".json");
         change(document);
         world.scenes().loadDocument(document, scene + ".json");
         frames(1);

@@ -6,6 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/combatkit/Footsteps.h"
 #include "platform/combatkit/ItemManager.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/riding/HorseBow.h"
 #include "platform/riding/HorseController.h"
 #include "platform/ui/Image.h"
@@ -326,7 +327,7 @@ TEST(Silah, ValidateRefusesASwitchWithoutItsButtonPartsAndWarnsOfItemsGivenTwice
     };
     TempDir dir;
     for (const Case& c : cases) {
-        Json scene = readJsonFile(kSource + "/tests/fixtures/scenes/FootLevel.json");
+        Json scene = JsonFile::read(kSource + "/tests/fixtures/scenes/FootLevel.json");
         c.change(scene);
         std::string file = (dir.path / "FootLevel.json").string();
         std::ofstream(file) << scene.dump(1);
