@@ -2,6 +2,7 @@
 
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
+#include "app/Recorder.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
@@ -50,6 +51,15 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         return 2;
     }
 
+    Recorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        recorder = &world.service<Recorder>();
+        if (auto error = recorder->start(options.record, options)) {
+            std::cerr << "error: " << *error << '\n';
+            return 2;
+        }
+    }
+
     bool untilReached = false;
     if (!options.untilKind.empty()) {
         world.trace().addListener([&](const Trace::Line& line) {
@@ -96,6 +106,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         exitCode = 1;
     }
     GameSetup::finish(world);
+    if (recorder) recorder->finish();
     world.trace().flush();
     std::cout << "summary: scene " << world.scenes().activeSceneName() << ", " << world.time().frameCount
               << " frames, " << shortNumber(world.time().time) << " s game time, ended by " << ending << '\n';

@@ -83,7 +83,7 @@ struct World::Impl {
 
     std::vector<Invocation> calls; // slots, reused
     std::vector<uint32_t> freeCalls;
-    std::vector<DueCall> dueCalls; // sorted by LaterFirst: the next call is at the back
+    std::vector<DueCall> dueCalls;  // sorted by LaterFirst: the next call is at the back
     std::vector<DueCall> heldCalls; // scheduled during the call phase: not before the next one
     bool inInvokePhase = false;
     uint64_t nextSeq = 1;
@@ -216,14 +216,17 @@ void World::leaveUpdates(Component& c) {
 void World::joinUpdates() {
     auto& joining = impl_->joining;
     if (joining.empty()) return;
-    auto byFrameOrder = [](const Component* a, const Component* b) { return a->frameOrder_ < b->frameOrder_; };
+    auto byFrameOrder = [](const Component* a, const Component* b) {
+        return a->frameOrder_ < b->frameOrder_;
+    };
     std::sort(joining.begin(), joining.end(), byFrameOrder);
     joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
     auto& list = impl_->updateList;
     std::erase(list, nullptr);
     std::vector<Component*> merged;
     merged.reserve(list.size() + joining.size());
-    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), byFrameOrder);
+    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged),
+               byFrameOrder);
     list = std::move(merged);
     joining.clear();
 }
@@ -585,13 +588,15 @@ void World::invoke(Behaviour& target, std::string_view method, double delay, dou
 void World::cancelInvoke(Behaviour& target, std::string_view method) {
     Ref<Component> ref(&target);
     for (auto& call : impl_->calls)
-        if (call.live && call.target == ref && (method.empty() || call.method->name == method)) call.cancelled = true;
+        if (call.live && call.target == ref && (method.empty() || call.method->name == method))
+            call.cancelled = true;
 }
 
 bool World::isInvoking(const Behaviour& target, std::string_view method) const {
     Ref<Component> ref(const_cast<Behaviour*>(&target));
     return std::any_of(impl_->calls.begin(), impl_->calls.end(), [&](const Invocation& call) {
-        return call.live && !call.cancelled && call.target == ref && (method.empty() || call.method->name == method);
+        return call.live && !call.cancelled && call.target == ref &&
+               (method.empty() || call.method->name == method);
     });
 }
 
@@ -618,7 +623,8 @@ void World::runInvocations() {
         if (call.rate > 0 && !call.cancelled && call.target) {
             ++call.runs;
             // At most one run per frame: the next one waits for the next phase.
-            impl_->heldCalls.push_back({call.base + static_cast<double>(call.runs) * call.rate, call.seq, node.slot});
+            impl_->heldCalls.push_back(
+                {call.base + static_cast<double>(call.runs) * call.rate, call.seq, node.slot});
         } else {
             release(node.slot);
         }
@@ -628,10 +634,12 @@ void World::runInvocations() {
     if (held.empty()) return;
     // Held calls usually come in the order they ran, earliest first: reversed, they are in queue order.
     std::reverse(held.begin(), held.end());
-    if (!std::is_sorted(held.begin(), held.end(), LaterFirst{})) std::sort(held.begin(), held.end(), LaterFirst{});
+    if (!std::is_sorted(held.begin(), held.end(), LaterFirst{}))
+        std::sort(held.begin(), held.end(), LaterFirst{});
     std::vector<DueCall> merged;
     merged.reserve(queue.size() + held.size());
-    std::merge(queue.begin(), queue.end(), held.begin(), held.end(), std::back_inserter(merged), LaterFirst{});
+    std::merge(queue.begin(), queue.end(), held.begin(), held.end(), std::back_inserter(merged),
+               LaterFirst{});
     queue.swap(merged);
     held.clear();
 }
@@ -778,12 +786,15 @@ void World::step(double dt) {
     impl_->forEachService([&](WorldService& s) { s.animate(time_.deltaTime); });
     // 8. LateUpdate
     forEachRunning([](Component& c) { c.LateUpdate(); });
-    // 9. drawing
-    impl_->forEachService([](WorldService& s) { s.draw(); });
+    // 9. drawing is the window's own call (draw()), once per display frame
     // 10. end of frame
     processDestroys();
     scenes_->endOfFrame();
     impl_->forEachService([](WorldService& s) { s.endOfFrame(); });
+}
+
+void World::draw() {
+    impl_->forEachService([](WorldService& s) { s.draw(); });
 }
 
 } // namespace steppe
