@@ -161,9 +161,10 @@ struct Recorder::Impl {
         if (frameSteps.empty()) return;
         const std::string at = timeText(world.time().unscaledTime);
         // One step a line; the closing bracket is written again after every frame.
-        input.seekp(-2, std::ios::cur);
+        input.seekp(firstStep ? -2 : -3, std::ios::cur);
         for (Json& body : frameSteps) {
-            input << (firstStep ? "\n" : ",\n") << "{\"at\": " << at << ", " << body.dump().substr(1);
+            if (!firstStep) input << ",\n";
+            input << "{\"at\": " << at << ", " << body.dump().substr(1);
             firstStep = false;
         }
         input << "\n]\n";
