@@ -87,7 +87,6 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     const auto stepTime = std::chrono::duration<double>(dt);
     // Steps the wall clock has asked for so far, taken or dropped.
     int64_t stepsAsked = 0;
-    int displayFrame = 0;
     int exitCode = 0;
     bool ended = false;
     while (!ended) {
@@ -102,8 +101,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             steps = std::min(wanted - stepsAsked, kMostStepsPerDisplayFrame);
             stepsAsked = wanted;
         }
-        ++displayFrame;
-        if (events) events->pushDue(displayFrame, *window);
+        // A test's events go in before the display frame whose first step is their frame.
+        if (events) events->pushDue(world.time().frameCount + 1, *window);
         if (!window->pumpEvents(world)) break;
         // The frame's new input goes to its first step; the others see it held.
         for (int64_t i = 0; i < steps && !ended; ++i) {

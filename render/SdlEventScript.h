@@ -8,8 +8,9 @@ namespace steppe {
 
 class Window;
 
-// A test's raw device events for the window: each pushed into SDL's queue before the events of its display
-// frame are read, so it takes the real path from SDL event to the input layer. A JSON list of
+// A test's raw device events for the window: each pushed into SDL's queue before the window reads the events
+// for the step of its frame (or the first display frame after it), so it takes the real path from SDL event
+// to the input layer. A JSON list of
 //   {"frame": N, "key": "w", "down": true}
 //   {"frame": N, "mouseMotion": {"x": 10, "y": 20, "xrel": 1, "yrel": 0}}        window points, y down
 //   {"frame": N, "mouseButton": {"x": 10, "y": 20, "button": "left", "down": true}}
@@ -26,7 +27,7 @@ public:
     SdlEventScript(const SdlEventScript&) = delete;
     SdlEventScript& operator=(const SdlEventScript&) = delete;
 
-    // Pushes the events of display frame `frame` (counted from 1).
+    // Pushes the events of every frame up to `frame` (counted from 1) not pushed yet.
     void pushDue(int frame, Window& window);
 
 private:
