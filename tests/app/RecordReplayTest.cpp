@@ -132,6 +132,10 @@ const Session kSessions[] = {
       R"("kind":"scene","op":"activate","name":"Level2","async":true)"}},
 };
 
+void PrintTo(const Session& session, std::ostream* out) {
+    *out << session.name;
+}
+
 class RoundTrip : public ::testing::TestWithParam<Session> {
 protected:
     TempDir dir;
