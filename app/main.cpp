@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Replay.h"
 #include "app/SceneValidator.h"
+#include "app/TypeReference.h"
 #include "app/WindowedRunner.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreCommand.h"
@@ -56,6 +57,13 @@ int main(int argc, char** argv) {
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
     validate->add_option("files", files, "Files to check")->required();
+    std::vector<std::filesystem::path> validateSceneDirs;
+    validate->add_option("--scenes", validateSceneDirs,
+                         "Folder searched before content/scenes for scene names");
+
+    auto* types = app.add_subcommand("types", "List the component types, or one type's fields and methods");
+    std::string typeName;
+    types->add_option("type", typeName, "A component type");
 
     auto* store = app.add_subcommand("store", "Read and write a data folder's stores");
     std::vector<std::string> storeArgs;
@@ -102,7 +110,12 @@ int main(int argc, char** argv) {
         options.untilName = until.substr(colon + 1);
     }
 
-    if (*validate) return SceneValidator::run(files, options.contentDir, std::cout, std::cerr);
+    if (*validate) {
+        for (auto& dir : options.sceneDirs)
+            validateSceneDirs.push_back(dir);
+        return SceneValidator::run(files, options.contentDir, validateSceneDirs, std::cout, std::cerr);
+    }
+    if (*types) return TypeReference::run(typeName, std::cout, std::cerr);
     if (*store) {
         std::error_code ec;
         if (!std::filesystem::is_directory(storeDir, ec)) {
