@@ -173,11 +173,9 @@ struct Recorder::Impl {
     }
 };
 
-Recorder::Recorder(World& world) : impl_(std::make_unique<Impl>(world)) {}
+Recorder::Recorder(World& world) : impl_(std::make_shared<Impl>(world)) {}
 
-Recorder::~Recorder() {
-    if (impl_->recording) impl_->world.service<Input>().setFeedListener(nullptr);
-}
+Recorder::~Recorder() = default;
 
 std::optional<std::string> Recorder::start(const fs::path& folder, const HeadlessOptions& options) {
     std::error_code ec;
@@ -211,8 +209,10 @@ std::optional<std::string> Recorder::start(const fs::path& folder, const Headles
     impl_->input << "[\n]\n";
     impl_->input.flush();
     impl_->recording = true;
-    world.service<Input>().setFeedListener(
-        [impl = impl_.get()](const Input::Feed& feed) { impl->fed(feed); });
+    // The input layer may outlive the recorder as the world takes itself down.
+    world.service<Input>().setFeedListener([weak = std::weak_ptr<Impl>(impl_)](const Input::Feed& feed) {
+        if (auto impl = weak.lock()) impl->fed(feed);
+    });
     return std::nullopt;
 }
 
