@@ -2,6 +2,7 @@
 
 #include "app/InputScript.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 
 #include <array>
@@ -43,6 +44,10 @@ void addDeviceScriptSteps(ScriptedInput& input) {
     input.handle("network", [](World& world, const ScriptStep& step) -> std::optional<std::string> {
         world.service<Device>().setReachability(step.body.get<bool>() ? NetworkReachability::ViaLocalNetwork
                                                                       : NetworkReachability::NotReachable);
+        return std::nullopt;
+    });
+    input.handle("screen", [](World& world, const ScriptStep& step) -> std::optional<std::string> {
+        world.service<Screen>().resize(step.body["width"].get<int>(), step.body["height"].get<int>());
         return std::nullopt;
     });
 }

@@ -31,6 +31,8 @@ struct HeadlessOptions {
     // The screen's size: the window's at start, or the headless run's for layout and pointers.
     int width = 1280;
     int height = 720;
+    // Records the session into this folder (the window records by default into the data folder).
+    std::filesystem::path record;
 };
 
 } // namespace steppe

@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
+#include "app/Recorder.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
@@ -49,6 +50,15 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     if (auto error = GameSetup::prepare(world, options)) {
         std::cerr << "error: " << *error << '\n';
         return 2;
+    }
+
+    Recorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        recorder = &world.service<Recorder>();
+        if (auto error = recorder->start(options.record, options)) {
+            std::cerr << "error: " << *error << '\n';
+            return 2;
+        }
     }
 
     bool untilReached = false;
@@ -104,6 +114,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         exitCode = 1;
     }
     GameSetup::finish(world);
+    if (recorder) recorder->finish();
     world.trace().flush();
     std::cout << "summary: scene " << world.scenes().activeSceneName() << ", " << world.time().frameCount
               << " frames, " << shortNumber(world.time().time) << " s game time, ended by " << ending << '\n';

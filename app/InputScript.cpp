@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/World.h"
+#include "render/InputFeeder.h"
 
 #include <algorithm>
 
@@ -12,13 +13,12 @@ namespace steppe {
 using Json = nlohmann::ordered_json;
 
 const std::vector<std::string>& InputScript::axisNames() {
-    static const std::vector<std::string> names = {"Horizontal", "Vertical", "Mouse X"};
+    static const std::vector<std::string> names = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
     return names;
 }
 
-const std::vector<std::string>& InputScript::keyNames() {
-    static const std::vector<std::string> names = {"Jump", "left shift", "e", "escape", "joystick button 5"};
-    return names;
+bool InputScript::isKeyName(std::string_view name) {
+    return InputFeeder::isKeyName(name);
 }
 
 std::string ScriptStep::describe() const {
@@ -29,8 +29,9 @@ std::string ScriptStep::describe() const {
 
 namespace {
 
-const std::vector<std::string> kKinds = {"click", "axis", "key",     "keyDown", "keyUp",
-                                         "touch", "drag", "network", "value",   "probe"};
+const std::vector<std::string> kKinds = {"click", "axis",  "key",    "keyDown", "keyUp", "touch",
+                                         "drag",  "mouse", "screen", "network", "value", "probe"};
+const std::vector<std::string> kMousePhases = {"began", "moved", "ended"};
 const std::vector<std::string> kTouchPhases = {"began", "moved", "stationary", "ended", "canceled"};
 
 bool known(const std::vector<std::string>& list, const std::string& name) {
@@ -52,7 +53,7 @@ void checkBody(const std::string& kind, const Json& body) {
         }
     } else if (kind == "key" || kind == "keyDown" || kind == "keyUp") {
         need(body.is_string(), "a key step names a key");
-        need(known(InputScript::keyNames(), body.get<std::string>()),
+        need(InputScript::isKeyName(body.get<std::string>()),
              "unknown key " + quotedName(body.get<std::string>()));
     } else if (kind == "touch") {
         need(body.is_object() && body.contains("phase") && body["phase"].is_string(),
@@ -75,6 +76,26 @@ void checkBody(const std::string& kind, const Json& body) {
         for (auto& [key, value] : body.items())
             need(key == "object" || key == "x" || key == "y" || key == "phase",
                  "unknown drag key " + quotedName(key));
+    } else if (kind == "mouse") {
+        need(body.is_object() && body.contains("x") && body["x"].is_number() && body.contains("y") &&
+                 body["y"].is_number(),
+             "a mouse step needs numbers \"x\" and \"y\"");
+        if (body.contains("phase"))
+            need(body["phase"].is_string() && known(kMousePhases, body["phase"].get<std::string>()),
+                 "a mouse phase is \"began\", \"moved\" or \"ended\"");
+        if (body.contains("button"))
+            need(body["button"].is_number_integer() && body["button"].get<int64_t>() >= 0 &&
+                     body["button"].get<int64_t>() <= 2,
+                 "a mouse button is 0 (left), 1 (right) or 2 (middle)");
+        for (auto& [key, value] : body.items())
+            need(key == "x" || key == "y" || key == "phase" || key == "button",
+                 "unknown mouse key " + quotedName(key));
+    } else if (kind == "screen") {
+        for (const char* side : {"width", "height"})
+            need(body.is_object() && body.contains(side) && body[side].is_number_integer() &&
+                     body[side].get<int64_t>() >= 1 && body[side].get<int64_t>() <= 100000,
+                 "a screen step needs whole numbers \"width\" and \"height\" from 1 to 100000");
+        need(body.size() == 2, "a screen step has only \"width\" and \"height\"");
     } else if (kind == "network") {
         need(body.is_boolean(), "a network step is true or false");
     } else if (kind == "value") {

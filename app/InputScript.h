@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace steppe {
@@ -25,7 +26,7 @@ public:
 struct ScriptStep {
     int index = 0;
     double at = 0;
-    std::string kind; // click, axis, key, keyDown, keyUp, touch, drag, network, value, probe
+    std::string kind; // click, axis, key, keyDown, keyUp, touch, drag, mouse, screen, network, value, probe
     nlohmann::ordered_json body;
 
     std::string describe() const;
@@ -38,7 +39,9 @@ struct InputScript {
     static InputScript load(const std::filesystem::path& file);
     static InputScript parse(const nlohmann::ordered_json& document, const std::string& label);
     static const std::vector<std::string>& axisNames();
-    static const std::vector<std::string>& keyNames();
+    // The names the window presses: its keys in lower case ("w", "space", "f3"), "Jump" and
+    // "joystick button N".
+    static bool isKeyName(std::string_view name);
 };
 
 // Plays a script into the frames: each step in the first frame whose unscaled time reaches it, before

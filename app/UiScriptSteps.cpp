@@ -90,6 +90,17 @@ Result touch(World& world, const ScriptStep& step) {
     return std::nullopt;
 }
 
+Result mouse(World& world, const ScriptStep& step) {
+    world.service<UiSystem>();
+    Input& input = world.service<Input>();
+    input.setMousePosition(pointOf(step.body));
+    const std::string phase = step.body.value("phase", "moved");
+    const int button = step.body.value("button", 0);
+    if (phase == "began") input.pressMouseButton(button);
+    if (phase == "ended") input.releaseMouseButton(button);
+    return std::nullopt;
+}
+
 Result axis(World& world, const ScriptStep& step) {
     Input& input = world.service<Input>();
     for (auto& [name, v] : step.body.items())
@@ -104,6 +115,7 @@ void addUiScriptSteps(ScriptedInput& scripted) {
     scripted.handle("value", value);
     scripted.handle("drag", drag);
     scripted.handle("touch", touch);
+    scripted.handle("mouse", mouse);
     scripted.handle("axis", axis);
     scripted.handle("key", [](World& world, const ScriptStep& step) -> Result {
         world.service<Input>().tapKey(step.body.get<std::string>());

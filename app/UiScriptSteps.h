@@ -4,7 +4,7 @@ namespace steppe {
 
 class ScriptedInput;
 
-// The input script's widget and device steps: click, value, drag, touch, axis, key, keyDown, keyUp.
+// The input script's widget and device steps: click, value, drag, touch, mouse, axis, key, keyDown, keyUp.
 void addUiScriptSteps(ScriptedInput& scripted);
 
 } // namespace steppe

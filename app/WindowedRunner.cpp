@@ -2,12 +2,14 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
+#include "app/Recorder.h"
 #include "platform/device/Device.h"
 #include "platform/device/SystemLinkOpener.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "render/Renderer.h"
+#include "render/SdlEventScript.h"
 #include "render/SoundMixer.h"
 #include "render/Window.h"
 
@@ -15,8 +17,14 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace steppe {
+
+namespace {
+// A display frame late by more than this many steps drops the rest rather than racing to catch up.
+constexpr int64_t kMostStepsPerDisplayFrame = 5;
+} // namespace
 
 int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& windowOptions) {
     if (auto error = GameSetup::checkOptions(options)) {
@@ -24,8 +32,15 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         return 2;
     }
     const bool screenshot = !windowOptions.screenshot.empty();
-    // A screenshot is of a reproducible frame; play loads in the background.
-    const WorldOptions worldOptions = GameSetup::worldOptions(options, screenshot);
+    std::unique_ptr<SdlEventScript> events;
+    if (!windowOptions.sdlEvents.empty()) {
+        try {
+            events = std::make_unique<SdlEventScript>(windowOptions.sdlEvents);
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << '\n';
+            return 2;
+        }
+    }
 
     std::optional<Window> window;
     try {
@@ -40,7 +55,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     }
 
     SystemLinkOpener linkOpener; // outlives the world that calls it
-    World world(worldOptions);
+    // Loads finish as headless ones do, so a scene activates in the same frame on every machine.
+    World world(GameSetup::worldOptions(options, true));
     if (!GameSetup::openTrace(world, options)) return 2;
     Renderer& renderer = world.service<Renderer>();
     try {
@@ -58,22 +74,53 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     world.service<Device>().setOpener([&linkOpener](const std::string& url) { return linkOpener.open(url); });
     // A player watching the bot play; the window's own input still reaches the game beside it.
     if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
+    Recorder* recorder = nullptr;
+    if (!options.record.empty() || !windowOptions.noRecord) {
+        const bool asked = !options.record.empty();
+        const std::filesystem::path folder = asked ? options.record : Recorder::newFolder(options.dataDir);
+        recorder = &world.service<Recorder>();
+        if (auto error = recorder->start(folder, options)) {
+            std::cerr << "error: " << *error << '\n';
+            if (asked) return 2;
+            // A session that cannot be recorded is still played.
+            recorder = nullptr;
+        }
+    }
     if (!GameSetup::startScene(world, options)) return 2;
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));
-    const double fixedDt = 1.0 / options.fps;
-    // The real clock only paces the frames of play; the world's time is still what step() is given.
-    auto last = std::chrono::steady_clock::now();
+    const double dt = 1.0 / options.fps;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto stepTime = std::chrono::duration<double>(dt);
+    // Steps the wall clock has asked for so far, taken or dropped.
+    int64_t stepsAsked = 0;
     int exitCode = 0;
-    while (window->pumpEvents(world)) {
-        double dt = fixedDt;
+    bool ended = false;
+    while (!ended) {
+        int64_t steps = 1;
         if (!screenshot) {
-            auto now = std::chrono::steady_clock::now();
-            // A stall (a dragged window, a breakpoint) counts as one slow frame, not a leap in time.
-            dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
-            last = now;
+            const auto wanted = static_cast<int64_t>((Clock::now() - start) / stepTime);
+            if (wanted <= stepsAsked) {
+                std::this_thread::sleep_until(
+                    start + std::chrono::duration_cast<Clock::duration>(stepTime * double(stepsAsked + 1)));
+                continue;
+            }
+            steps = std::min(wanted - stepsAsked, kMostStepsPerDisplayFrame);
+            stepsAsked = wanted;
         }
-        world.step(dt);
+        // A test's events go in before the display frame whose first step is their frame.
+        if (events) events->pushDue(world.time().frameCount + 1, *window);
+        if (!window->pumpEvents(world)) break;
+        // The frame's new input goes to its first step; the others see it held.
+        for (int64_t i = 0; i < steps && !ended; ++i) {
+            world.step(dt);
+            world.trace().flush();
+            if (screenshot) continue;
+            if (options.frames && world.time().frameCount >= *options.frames) ended = true;
+            if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
+        }
+        world.draw();
         if (screenshot && world.time().frameCount >= screenshotFrame) {
             if (!window->writePng(windowOptions.screenshot)) {
                 std::cerr << "error: cannot write " << windowOptions.screenshot << '\n';
@@ -82,10 +129,9 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             break;
         }
         window->swap();
-        if (!screenshot && options.frames && world.time().frameCount >= *options.frames) break;
-        if (!screenshot && options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) break;
     }
     GameSetup::finish(world);
+    if (recorder) recorder->finish();
     world.trace().flush();
     return exitCode;
 }

@@ -9,10 +9,15 @@ namespace steppe {
 struct WindowedOptions {
     // Written after `frames` frames (the headless options' --frames, else 1), then the run ends.
     std::filesystem::path screenshot;
+    // Without it every session is recorded under recordings/ in the data folder.
+    bool noRecord = false;
+    // Test only: raw SDL events pushed into SDL's queue at given display frames.
+    std::filesystem::path sdlEvents;
 };
 
-// Runs the game in a window: the same world, scenes and frame loop as the headless runner, with the
-// window's events as input, the real clock as frame time, drawing and sound.
+// Runs the game in a window: the same world, scenes and fixed frame time as the headless runner, with the
+// window's events as input, drawing and sound. The wall clock only says how many steps a display frame
+// takes, so the trace is what a headless run fed the same input would write.
 // Exit codes: 0 done, 2 no window, refused scene or option.
 class WindowedRunner {
 public:

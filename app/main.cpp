@@ -1,4 +1,5 @@
 #include "app/HeadlessRunner.h"
+#include "app/Replay.h"
 #include "app/SceneValidator.h"
 #include "app/TypeReference.h"
 #include "app/WindowedRunner.h"
@@ -18,6 +19,7 @@ const std::vector<std::string> kLanguages = {"tr", "en", "ar", "ru", "es", "ur",
 int main(int argc, char** argv) {
     CLI::App app{"Steppe: sword and bow on the steppe"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", STEPPE_VERSION);
 
     HeadlessOptions options;
     options.contentDir = STEPPE_DEFAULT_CONTENT;
@@ -42,11 +44,16 @@ int main(int argc, char** argv) {
     app.add_option("--content", content, "Content folder");
     app.add_option("--width", options.width, "Screen width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", options.height, "Screen height in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--record", options.record, "Record the session into this folder");
+    std::filesystem::path replay;
+    app.add_option("--replay", replay, "Play a recorded session again (headless, with --trace only)");
 
     // The window's own options.
     WindowedOptions window;
     app.add_option("--screenshot", window.screenshot,
                    "Write the frame after --frames N (default 1) to a PNG and stop");
+    app.add_flag("--no-record", window.noRecord, "Do not record the session");
+    app.add_option("--sdl-events", window.sdlEvents, "Test only: raw SDL events pushed at given frames");
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
@@ -70,6 +77,26 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (!replay.empty()) {
+        // A replay's options are the session's own; anything else would make it another run.
+        for (const CLI::Option* option : app.get_options()) {
+            const std::string name = option->get_name();
+            if (option->count() > 0 && name != "--headless" && name != "--replay" && name != "--trace") {
+                std::cerr << "error: " << name
+                          << " cannot go with --replay: the recording holds the run's options\n";
+                return 2;
+            }
+        }
+        if (!headless) {
+            std::cerr << "error: --replay runs headless: steppe --headless --replay DIR [--trace T]\n";
+            return 2;
+        }
+        return Replay::run(replay, options.trace, options.contentDir);
+    }
+    if (headless && window.noRecord) {
+        std::cerr << "error: --no-record is the window's; a headless run records only with --record DIR\n";
+        return 2;
     }
     if (!content.empty()) options.contentDir = content;
     // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.

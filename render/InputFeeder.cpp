@@ -2,7 +2,13 @@
 
 #include "platform/input/Input.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace steppe {
 
@@ -12,11 +18,31 @@ constexpr float kStickDeadZone = 0.15f;
 constexpr float kMouseUnit = 10.0f;
 } // namespace
 
+bool InputFeeder::isKeyName(std::string_view name) {
+    if (name == "Jump") return true;
+    constexpr std::string_view pad = "joystick button ";
+    if (name.starts_with(pad)) {
+        std::string_view digits = name.substr(pad.size());
+        int button = -1;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), button);
+        return error == std::errc{} && end == digits.data() + digits.size() && button >= 0 &&
+               button < SDL_CONTROLLER_BUTTON_MAX && std::to_string(button) == digits;
+    }
+    const std::string text(name);
+    SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
+    if (key == SDLK_UNKNOWN) return false;
+    std::string shown = SDL_GetKeyName(key);
+    std::transform(shown.begin(), shown.end(), shown.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return shown == text;
+}
+
 void InputFeeder::beginFrame() {
     mouseMotion_ = {};
 }
 
 void InputFeeder::key(std::string_view name, bool down) {
+    if (name.empty()) return; // a key SDL has no name for
     if (down) {
         if (!held_.emplace(name).second) return; // key repeat
         input_.pressKey(name);

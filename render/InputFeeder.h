@@ -21,6 +21,10 @@ class InputFeeder {
 public:
     explicit InputFeeder(Input& input) : input_(input) {}
 
+    // A name this feeder presses: a window key's name in lower case ("w", "space", "f3", "left shift"),
+    // "Jump", or "joystick button N".
+    static bool isKeyName(std::string_view name);
+
     // Before the events of a frame: the mouse axes start again from no motion.
     void beginFrame();
     void key(std::string_view name, bool down);

@@ -81,7 +81,7 @@ struct SoundMixer::Impl {
             }
             SDL_FreeWAV(data);
         } else {
-            world.log().info("no sound file " + path.string());
+            std::cerr << "no sound file " << path.string() << '\n';
         }
         clips.emplace(name, samples);
         return samples;
@@ -144,8 +144,8 @@ SoundMixer::SoundMixer(World& world) : impl_(std::make_shared<Impl>(world)) {
         }
     }
     if (!impl_->device) {
-        std::cerr << "no sound device: playing silent\n";
-        world.log().info(std::string("no sound device: playing silent (") + SDL_GetError() + ")");
+        // Which machine has a sound device is nothing the trace (and so a replay) may depend on.
+        std::cerr << "no sound device: playing silent (" << SDL_GetError() << ")\n";
     }
     // The trace outlives the mixer; a weak handle stops the listener once the mixer is gone.
     std::weak_ptr<Impl> weak = impl_;

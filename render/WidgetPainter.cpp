@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <tuple>
 
@@ -178,7 +179,8 @@ struct WidgetPainter::Impl {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 stbi_image_free(pixels);
             } else {
-                world.log().info("no sprite " + path.string() + "; drawn as a plain rectangle");
+                // Drawing never writes the trace: a headless replay draws nothing.
+                std::cerr << "no sprite " << path.string() << "; drawn as a plain rectangle\n";
             }
             it = sprites.emplace(name, s).first;
         }

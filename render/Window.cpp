@@ -174,6 +174,14 @@ void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void Window::resizeTo(int width, int height) {
+    SDL_SetWindowSize(impl_->window, width, height);
+}
+
+uint32_t Window::sdlWindowId() const {
+    return SDL_GetWindowID(impl_->window);
+}
+
 void Window::finish() {
     glFinish();
 }

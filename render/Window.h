@@ -32,6 +32,9 @@ public:
     // Returns false once the player has closed the window.
     bool pumpEvents(World& world);
     void swap();
+    // Asks the display for a new size; the window's size event follows.
+    void resizeTo(int width, int height);
+    uint32_t sdlWindowId() const;
     // Waits until everything drawn so far is on the screen (for timing frames).
     void finish();
     // The frame drawn so far, RGBA, top row first.

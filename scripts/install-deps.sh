@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libfreetype-dev
     libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-dejavu-core nlohmann-json3-dev libsqlite3-dev
     libsodium-dev libcli11-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14
-    libclang-rt-14-dev xvfb xauth libgl1-mesa-dri clang-format python3)
+    libclang-rt-14-dev xvfb xauth xdotool libgl1-mesa-dri clang-format python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

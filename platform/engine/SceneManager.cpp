@@ -4,6 +4,7 @@
 #include "platform/engine/World.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace steppe {
@@ -106,7 +107,8 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
     build->operation->frame_ = &world_.time().frameCount;
     Build* raw = build.get();
     SceneBuilder builder = this->builder();
-    build->worker = std::thread([raw, builder, file = *path] {
+    build->worker = std::thread([raw, builder, file = *path, delay = world_.options().buildDelayMs] {
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         try {
             raw->built = std::make_unique<BuiltScene>(builder.buildScene(file));
         } catch (const SceneError& e) {

@@ -786,14 +786,17 @@ void World::step(double dt) {
     impl_->forEachService([&](WorldService& s) { s.animate(time_.deltaTime); });
     // 8. LateUpdate
     forEachRunning([](Component& c) { c.LateUpdate(); });
-    // 9. drawing
-    impl_->forEachService([](WorldService& s) { s.draw(); });
+    // 9. drawing is the window's own call (draw()), once per display frame
     // 10. end of frame
     processDestroys();
     scenes_->endOfFrame();
     impl_->forEachService([](WorldService& s) { s.endOfFrame(); });
     // Once a frame, in one write: a run killed at any moment leaves only whole lines.
     trace_.flush();
+}
+
+void World::draw() {
+    impl_->forEachService([](WorldService& s) { s.draw(); });
 }
 
 } // namespace steppe

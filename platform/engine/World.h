@@ -32,6 +32,8 @@ struct WorldOptions {
     // Headless runs finish an asynchronous build at the end of the frame that started it, so the frame of
     // every later event is the same on every machine.
     bool deterministicLoads = true;
+    // Test hook: an asynchronous build takes this much longer in wall time.
+    int buildDelayMs = 0;
 };
 
 // Owns the objects of the running scene and everything that survives scene changes, and runs the frame.
@@ -44,6 +46,9 @@ public:
 
     // One frame of `dt` unscaled seconds, in the order of the engine contract.
     void step(double dt);
+    // Phase 9, outside step(): the window draws once per display frame, however many steps it took, so
+    // nothing drawn can reach a behaviour or the trace.
+    void draw();
     const Time& time() const { return time_; }
     void setTimeScale(double scale);
 

@@ -16,7 +16,7 @@ public:
     virtual void applyInput() {}                  // step 2
     virtual void physicsStep(double /*delta*/) {} // step 4, only while delta > 0
     virtual void animate(double /*delta*/) {}     // step 7
-    virtual void draw() {}                        // step 9, windowed only
+    virtual void draw() {}                        // step 9, World::draw(), windowed only
     virtual void endOfFrame() {}                  // step 10, after removals and a scene change
     virtual void sceneUnloading() {}
     virtual void sceneLoaded(const nlohmann::ordered_json& /*settings*/) {}

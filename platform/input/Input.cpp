@@ -109,24 +109,29 @@ float Input::virtualAxis(std::string_view name) const {
 }
 
 void Input::setAxis(std::string_view name, float value) {
+    fed(Feed{Feed::Kind::Axis, name, value, 0, TouchPhase::Began, {}});
     axes_.insert_or_assign(std::string(name), value);
 }
 
 void Input::pressKey(std::string_view name) {
+    fed(Feed{Feed::Kind::KeyDown, name, 0, 0, TouchPhase::Began, {}});
     keys_.press(name);
 }
 
 void Input::releaseKey(std::string_view name) {
+    fed(Feed{Feed::Kind::KeyUp, name, 0, 0, TouchPhase::Began, {}});
     keys_.release(name);
     tapped_.erase(std::string(name));
 }
 
 void Input::tapKey(std::string_view name) {
+    fed(Feed{Feed::Kind::KeyTap, name, 0, 0, TouchPhase::Began, {}});
     keys_.press(name);
     tapped_.emplace(name);
 }
 
 void Input::touch(int fingerId, TouchPhase phase, Vec2 position) {
+    fed(Feed{Feed::Kind::Touch, {}, 0, fingerId, phase, position});
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.fingerId == fingerId; });
     if (it == touches_.end()) {
@@ -148,11 +153,13 @@ void Input::touch(int fingerId, TouchPhase phase, Vec2 position) {
 
 void Input::setMousePosition(Vec2 position) {
     if (position == mousePosition_) return;
+    fed(Feed{Feed::Kind::MouseMove, {}, 0, 0, TouchPhase::Began, position});
     mousePosition_ = position;
     if (has(mouseButtons_.held, "0")) pointerChanges_.push_back({kMousePointer, TouchPhase::Moved, position});
 }
 
 void Input::pressMouseButton(int button) {
+    fed(Feed{Feed::Kind::MouseDown, {}, 0, button, TouchPhase::Began, mousePosition_});
     std::string name = std::to_string(button);
     if (button == 0 && !has(mouseButtons_.held, name))
         pointerChanges_.push_back({kMousePointer, TouchPhase::Began, mousePosition_});
@@ -160,6 +167,7 @@ void Input::pressMouseButton(int button) {
 }
 
 void Input::releaseMouseButton(int button) {
+    fed(Feed{Feed::Kind::MouseUp, {}, 0, button, TouchPhase::Began, mousePosition_});
     std::string name = std::to_string(button);
     if (button == 0 && has(mouseButtons_.held, name))
         pointerChanges_.push_back({kMousePointer, TouchPhase::Ended, mousePosition_});

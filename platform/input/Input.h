@@ -3,6 +3,7 @@
 #include "platform/engine/WorldService.h"
 #include "platform/input/Touch.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +30,18 @@ public:
         Vec2 position;
     };
     static constexpr int kMousePointer = -1;
+
+    // One thing a front end fed, as it was fed: what a recording of the session keeps.
+    struct Feed {
+        enum class Kind { Axis, KeyDown, KeyUp, KeyTap, Touch, MouseMove, MouseDown, MouseUp };
+        Kind kind = Kind::Axis;
+        std::string_view name; // axis or key
+        float value = 0;       // axis
+        int id = 0;            // finger or mouse button
+        TouchPhase phase = TouchPhase::Began;
+        Vec2 position;
+    };
+    using FeedListener = std::function<void(const Feed&)>;
 
     explicit Input(World& world);
     int priority() const override { return -60; }
@@ -75,8 +88,14 @@ public:
     void releaseMouseButton(int button);
 
     const std::vector<PointerChange>& pointerChanges() const { return pointerChanges_; }
+    // Hears every feeding call above, whoever makes it (the window, an input script, the bot).
+    void setFeedListener(FeedListener listener) { feedListener_ = std::move(listener); }
 
 private:
+    void fed(const Feed& feed) const {
+        if (feedListener_) feedListener_(feed);
+    }
+
     struct Switches {
         std::set<std::string, std::less<>> held, down, up;
         void press(std::string_view name);
@@ -94,6 +113,7 @@ private:
     Vec2 mousePosition_;
     Switches mouseButtons_;
     bool reset_ = false;
+    FeedListener feedListener_;
 };
 
 } // namespace steppe

@@ -216,4 +216,25 @@ TEST_F(EngineTest, DeeplyNestedObjectsAreRefusedNotOverflowed) {
     EXPECT_THROW(world.scenes().loadDocument({{"objects", {object}}}, "deep.json"), SceneError);
 }
 
+TEST(AsynchronousLoadTiming, ABuildSlowInWallTimeActivatesInTheSameFrame) {
+    auto traceOf = [](int buildDelayMs) {
+        WorldOptions options = fixtureOptions();
+        options.deterministicLoads = true;
+        options.buildDelayMs = buildDelayMs;
+        World world(options);
+        std::vector<std::string> lines;
+        world.trace().addListener([&](const Trace::Line& line) { lines.push_back(line.dump()); });
+        world.scenes().loadDocument({{"objects", {{{"name", "Old"}}}}}, "test.json");
+        auto op = world.scenes().loadSceneAsync("Camp");
+        std::vector<std::string> progress;
+        for (int i = 0; i < 4; ++i) {
+            world.step(kFrame);
+            progress.push_back(std::to_string(op->progress()) + (op->isDone() ? " done" : ""));
+        }
+        lines.insert(lines.end(), progress.begin(), progress.end());
+        return lines;
+    };
+    EXPECT_EQ(traceOf(300), traceOf(0));
+}
+
 } // namespace steppe::testing
