@@ -25,6 +25,9 @@ struct HeadlessOptions {
     std::optional<int> memoryMb;
     bool offline = false;
     uint32_t seed = 1;
+    // `--profile [FILE]`: the frame's budget report at the end, a table on stdout or JSON in the file.
+    bool profile = false;
+    std::filesystem::path profileFile;
 };
 
 } // namespace steppe

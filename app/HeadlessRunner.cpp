@@ -2,13 +2,29 @@
 
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
+#include "platform/engine/Profiler.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 
+#include <fstream>
 #include <iostream>
 
 namespace steppe {
+
+namespace {
+bool writeProfile(const Profiler& profiler, const std::filesystem::path& file) {
+    if (file.empty()) {
+        profiler.writeTable(std::cout);
+        return true;
+    }
+    std::ofstream out(file, std::ios::out | std::ios::trunc);
+    out << profiler.report().dump(2) << '\n';
+    if (out.good()) return true;
+    std::cerr << "error: cannot write the profile " << file << '\n';
+    return false;
+}
+} // namespace
 
 int HeadlessRunner::run(const HeadlessOptions& options) {
     if (auto error = GameSetup::checkOptions(options)) {
@@ -46,6 +62,9 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
 
     if (!GameSetup::startScene(world, options)) return 2;
 
+    Profiler profiler;
+    if (options.profile) world.setProfiler(&profiler);
+
     const double dt = 1.0 / options.fps;
     // Without a limit a run stops after ten minutes of play, so a scripted run never hangs a test.
     std::optional<double> seconds = options.seconds;
@@ -63,8 +82,10 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         }
         if (untilReached) break;
     }
+    world.setProfiler(nullptr);
     GameSetup::finish(world);
     world.trace().flush();
+    if (options.profile && !writeProfile(profiler, options.profileFile) && exitCode == 0) exitCode = 2;
     return exitCode;
 }
 

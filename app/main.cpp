@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--scenes", options.sceneDirs, "Folder searched before content/scenes for scene names");
     app.add_option("--content", content, "Content folder");
+    auto* profile =
+        app.add_option("--profile", options.profileFile,
+                       "Report each frame phase's and behaviour class's cost at the end (JSON in FILE)")
+            ->expected(0, 1);
 
     // The window's own options.
     WindowedOptions window;
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (!content.empty()) options.contentDir = content;
+    options.profile = profile->count() > 0;
     if (options.dataDir.empty()) options.dataDir = DataFolder::defaultPath();
     if (!until.empty()) {
         auto colon = until.find(':');

@@ -740,6 +740,7 @@ void PhysicsWorld::physicsStep(double delta) {
     impl_->syncAll();
     impl_->moveBodies(delta);
     impl_->detect();
+    Profiler::Scope measure(impl_->world.profiler(), Profiler::Phase::Reactions);
     impl_->raiseEnters();
 }
 
