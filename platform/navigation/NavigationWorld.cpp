@@ -600,9 +600,12 @@ struct NavigationWorld::Impl {
                 s.pending = false;
                 continue;
             }
+            // With time stopped nothing moves: paths wait for the first running frame.
+            if (delta <= 0) continue;
             if (s.pending) searchPath(s);
             steer(s, *a, crowd->getEditableAgent(s.crowd));
         }
+        if (delta <= 0) return;
         crowd->update(delta, nullptr);
         for (AgentState& s : agents) {
             if (!s.used || s.crowd < 0) continue;
