@@ -16,3 +16,10 @@ build-fuzz/tests/fuzz/fuzz_scene_loader -max_total_time=60 -max_len=4096 -print_
 rm -rf "$corpus"
 
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# Every benchmark for one short pass, so none can rot: the figures are printed, never compared.
+for bench in build/bench/*/bench_*; do
+    [ -x "$bench" ] || continue
+    echo "== $bench"
+    "$bench" --benchmark_min_time=0.01 --benchmark_repetitions=1
+done

@@ -22,7 +22,7 @@ namespace steppe {
 
 namespace {
 
-constexpr int kMaxAgents = 512;
+constexpr int kMaxAgents = 1024;   // a stress level holds a thousand characters
 constexpr int kMaxPath = 4096;     // polygons of a whole path
 constexpr int kWindow = 128;       // polygons handed to the crowd at once, well inside its corridor limit
 constexpr int kRewindowBelow = 32; // the crowd gets the next stretch when its corridor runs this short
