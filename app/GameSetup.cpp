@@ -41,8 +41,9 @@ bool GameSetup::startScene(World& world, const HeadlessOptions& options) {
         world.scenes().loadNow(options.scene);
         return true;
     } catch (const SceneError& e) {
-        std::cerr << "error: " << e.what() << '\n';
-        world.log().error(e.what());
+        // The log prints each fault once, as it writes it to the trace.
+        for (auto& fault : e.faults())
+            world.log().error(fault);
         world.trace().flush();
         return false;
     }

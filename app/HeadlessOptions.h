@@ -8,7 +8,7 @@
 
 namespace steppe {
 
-// The command line of a headless run.
+// The command line of a run, headless or in a window.
 struct HeadlessOptions {
     std::string scene = "Level1";
     double fps = 60;
@@ -18,6 +18,7 @@ struct HeadlessOptions {
     std::string untilName;
     std::filesystem::path input;
     std::filesystem::path trace;
+    // Empty: the stores stay in memory (headless runs never touch the player's own saves).
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     std::vector<std::filesystem::path> sceneDirs;
@@ -28,6 +29,9 @@ struct HeadlessOptions {
     // `--profile [FILE]`: the frame's budget report at the end, a table on stdout or JSON in the file.
     bool profile = false;
     std::filesystem::path profileFile;
+    // The screen's size: the window's at start, or the headless run's for layout and pointers.
+    int width = 1280;
+    int height = 720;
 };
 
 } // namespace steppe

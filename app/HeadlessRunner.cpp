@@ -5,10 +5,13 @@
 #include "platform/engine/Profiler.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 namespace steppe {
 
@@ -24,6 +27,16 @@ bool writeProfile(const Profiler& profiler, const std::filesystem::path& file) {
     std::cerr << "error: cannot write the profile " << file << '\n';
     return false;
 }
+
+// Seconds as people write them: 10, 20.57.
+std::string shortNumber(double value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << value;
+    std::string shown = text.str();
+    shown.erase(shown.find_last_not_of('0') + 1);
+    if (shown.back() == '.') shown.pop_back();
+    return shown;
+}
 } // namespace
 
 int HeadlessRunner::run(const HeadlessOptions& options) {
@@ -32,6 +45,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         return 2;
     }
     World world(GameSetup::worldOptions(options, true));
+    world.service<Screen>().resize(options.width, options.height);
     if (!GameSetup::openTrace(world, options)) return 2;
 
     InputScript script;
@@ -69,22 +83,40 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     // Without a limit a run stops after ten minutes of play, so a scripted run never hangs a test.
     std::optional<double> seconds = options.seconds;
     if (!seconds && !options.frames) seconds = options.untilKind.empty() ? 10.0 : 600.0;
+    const std::string until = options.untilKind + ":" + options.untilName;
     int exitCode = 0;
+    std::string ending;
     while (true) {
-        if (options.frames && world.time().frameCount >= *options.frames) break;
-        if (seconds && world.time().unscaledTime >= *seconds - 1e-9) break;
+        if (options.frames && world.time().frameCount >= *options.frames) {
+            ending = "the frame limit (" + std::to_string(*options.frames) + " frames)";
+            break;
+        }
+        if (seconds && world.time().unscaledTime >= *seconds - 1e-9) {
+            ending = "the time limit (" + shortNumber(*seconds) + " s)";
+            break;
+        }
         world.step(dt);
         if (scripted.failure()) {
             std::cerr << "error: " << options.input.string() << ": " << *scripted.failure() << '\n';
             world.log().error(*scripted.failure());
+            ending = "an input failure (" + *scripted.failure() + ")";
             exitCode = 3;
             break;
         }
-        if (untilReached) break;
+        if (untilReached) {
+            ending = until;
+            break;
+        }
+    }
+    if (exitCode == 0 && !options.untilKind.empty() && !untilReached) {
+        std::cerr << "error: --until " << until << " was not met before " << ending << '\n';
+        exitCode = 1;
     }
     world.setProfiler(nullptr);
     GameSetup::finish(world);
     world.trace().flush();
+    std::cout << "summary: scene " << world.scenes().activeSceneName() << ", " << world.time().frameCount
+              << " frames, " << shortNumber(world.time().time) << " s game time, ended by " << ending << '\n';
     if (options.profile && !writeProfile(profiler, options.profileFile) && exitCode == 0) exitCode = 2;
     return exitCode;
 }

@@ -4,8 +4,10 @@
 
 namespace steppe {
 
-// Runs a scene at a fixed frame time with scripted input and writes the trace.
-// Exit codes: 0 done, 2 refused scene, script or option, 3 a script step that found nothing.
+// Runs a scene at a fixed frame time with scripted input and writes the trace; at the end one summary line
+// on stdout (scene, frames, game time, what ended the run).
+// Exit codes: 0 done, 1 an --until never met, 2 refused scene, script or option, 3 a script step that found
+// nothing.
 class HeadlessRunner {
 public:
     static int run(const HeadlessOptions& options);

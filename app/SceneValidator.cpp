@@ -5,9 +5,11 @@
 namespace steppe {
 
 int SceneValidator::run(const std::vector<std::filesystem::path>& files,
-                        const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+                        const std::filesystem::path& contentDir,
+                        const std::vector<std::filesystem::path>& sceneDirs, std::ostream& out,
+                        std::ostream& err) {
     int exitCode = 0;
-    SceneBuilder builder(contentDir);
+    SceneBuilder builder(contentDir, sceneDirs);
     for (auto& file : files) {
         try {
             Json document = readJsonFile(file);
@@ -17,10 +19,11 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
                 isTemplate ? builder.buildScene(Json{{"objects", Json::array({document})}}, file.string())
                            : builder.buildScene(document, file.string());
             for (auto& warning : built.warnings)
-                out << file.string() << ": warning: " << warning << '\n';
+                out << "warning: " << warning << '\n';
             out << file.string() << ": ok\n";
         } catch (const SceneError& e) {
-            err << e.what() << '\n';
+            for (auto& fault : e.faults())
+                err << fault << '\n';
             exitCode = 2;
         }
     }

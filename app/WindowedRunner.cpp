@@ -27,8 +27,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     std::optional<Window> window;
     try {
         WindowConfig config;
-        config.width = windowOptions.width;
-        config.height = windowOptions.height;
+        config.width = options.width;
+        config.height = options.height;
         config.vsync = !screenshot;
         window.emplace(config);
     } catch (const std::exception& e) {

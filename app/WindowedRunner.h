@@ -7,8 +7,6 @@
 namespace steppe {
 
 struct WindowedOptions {
-    int width = 1280;
-    int height = 720;
     // Written after `frames` frames (the headless options' --frames, else 1), then the run ends.
     std::filesystem::path screenshot;
 };

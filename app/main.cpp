@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/SceneValidator.h"
+#include "app/TypeReference.h"
 #include "app/WindowedRunner.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreCommand.h"
@@ -42,17 +43,24 @@ int main(int argc, char** argv) {
         app.add_option("--profile", options.profileFile,
                        "Report each frame phase's and behaviour class's cost at the end (JSON in FILE)")
             ->expected(0, 1);
+    app.add_option("--width", options.width, "Screen width in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--height", options.height, "Screen height in pixels")->check(CLI::PositiveNumber);
 
     // The window's own options.
     WindowedOptions window;
     app.add_option("--screenshot", window.screenshot,
                    "Write the frame after --frames N (default 1) to a PNG and stop");
-    app.add_option("--width", window.width, "Window width in pixels")->check(CLI::PositiveNumber);
-    app.add_option("--height", window.height, "Window height in pixels")->check(CLI::PositiveNumber);
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
     validate->add_option("files", files, "Files to check")->required();
+    std::vector<std::filesystem::path> validateSceneDirs;
+    validate->add_option("--scenes", validateSceneDirs,
+                         "Folder searched before content/scenes for scene names");
+
+    auto* types = app.add_subcommand("types", "List the component types, or one type's fields and methods");
+    std::string typeName;
+    types->add_option("type", typeName, "A component type");
 
     auto* store = app.add_subcommand("store", "Read and write a data folder's stores");
     std::vector<std::string> storeArgs;
@@ -68,7 +76,8 @@ int main(int argc, char** argv) {
     }
     if (!content.empty()) options.contentDir = content;
     options.profile = profile->count() > 0;
-    if (options.dataDir.empty()) options.dataDir = DataFolder::defaultPath();
+    // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
+    if (options.dataDir.empty() && !headless) options.dataDir = DataFolder::defaultPath();
     if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {
@@ -79,7 +88,12 @@ int main(int argc, char** argv) {
         options.untilName = until.substr(colon + 1);
     }
 
-    if (*validate) return SceneValidator::run(files, options.contentDir, std::cout, std::cerr);
+    if (*validate) {
+        for (auto& dir : options.sceneDirs)
+            validateSceneDirs.push_back(dir);
+        return SceneValidator::run(files, options.contentDir, validateSceneDirs, std::cout, std::cerr);
+    }
+    if (*types) return TypeReference::run(typeName, std::cout, std::cerr);
     if (*store) {
         std::error_code ec;
         if (!std::filesystem::is_directory(storeDir, ec)) {

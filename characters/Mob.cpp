@@ -41,8 +41,8 @@ void Mob::describe(Describe<Mob>& d) {
     d.field("range", &Mob::range).atLeast(0);
     d.field("rangeOfTheView", &Mob::rangeOfTheView).atLeast(0);
     d.field("maxHealth", &Mob::maxHealth).atLeast(1);
-    d.field("run", &Mob::run).required();
-    d.field("idle", &Mob::idle).required();
+    d.field("run", &Mob::run).expected();
+    d.field("idle", &Mob::idle).expected();
     d.field("dead", &Mob::dead).required();
     d.field("attackClip", &Mob::attackClip).required();
     d.field("impacted", &Mob::impacted);

@@ -23,12 +23,13 @@ void checkCanBari(const CanBari& bar, ValidationReport& report) {
 } // namespace
 
 void CanBari::describe(Describe<CanBari>& d) {
-    d.field("canbar", &CanBari::canbar).required();
-    d.field("exbar", &CanBari::exbar).required();
+    d.shared("experience", &CanBari::experience);
+    d.field("canbar", &CanBari::canbar).expected();
+    d.field("exbar", &CanBari::exbar).expected();
     d.field("experienceBase", &CanBari::experienceBase);
     d.field("Player", &CanBari::Player);
-    d.field("OverMenu", &CanBari::OverMenu).required();
-    d.field("LevelMenu", &CanBari::LevelMenu).required();
+    d.field("OverMenu", &CanBari::OverMenu).expected();
+    d.field("LevelMenu", &CanBari::LevelMenu).expected();
     d.field("EnemyHealth", &CanBari::EnemyHealth);
     d.field("theMM", &CanBari::theMM);
     d.field("died", &CanBari::died);

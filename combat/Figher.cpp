@@ -2,6 +2,7 @@
 
 #include "characters/Mob.h"
 #include "combat/ArrowManager.h"
+#include "combat/DusmanaBak.h"
 #include "combat/ThirdPersonController.h"
 #include "core/CanManager.h"
 #include "platform/animation/Animation.h"
@@ -12,7 +13,6 @@
 #include "platform/storage/StoreService.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace steppe {
 
@@ -29,6 +29,8 @@ void checkFigher(const Figher& f, ValidationReport& report) {
 } // namespace
 
 void Figher::describe(Describe<Figher>& d) {
+    d.shared("Mounted", &Figher::Mounted);
+    d.shared("dying", &Figher::dying);
     d.field("attack1", &Figher::attack1).required();
     d.field("attack2", &Figher::attack2).required();
     d.field("attack3", &Figher::attack3).required();
@@ -69,7 +71,7 @@ void Figher::describe(Describe<Figher>& d) {
     d.field("Saldir4", &Figher::Saldir4);
     d.field("theCM", &Figher::theCM);
     d.field("theAM", &Figher::theAM);
-    d.field("arrow", &Figher::arrow).required();
+    d.field("arrow", &Figher::arrow).expected();
     d.method("saldir", &Figher::saldir);
     d.method("saldir2", &Figher::saldir2);
     d.method("saldir3", &Figher::saldir3);
@@ -293,17 +295,7 @@ void Figher::SesZamanci() {
 }
 
 GameObject* Figher::FindClosestEnemy() const {
-    GameObject* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    Vec3 here = transform().position();
-    for (GameObject* enemy : world().findAllWithTag("Enemy")) {
-        float d = sqrDistance(enemy->transform().position(), here);
-        if (d < best) {
-            best = d;
-            closest = enemy;
-        }
-    }
-    return closest;
+    return steppe::DusmanaBak::FindClosestEnemy(gameObject());
 }
 
 void Figher::DusmanaBak() {

@@ -7,10 +7,10 @@
 namespace steppe {
 
 void Boss::describe(Describe<Boss>& d) {
-    d.field("target", &Boss::target).required();
+    d.field("target", &Boss::target).expected();
     d.field("dying", &Boss::dying);
     d.field("die", &Boss::die);
-    d.field("OverMenu", &Boss::OverMenu).required();
+    d.field("OverMenu", &Boss::OverMenu).expected();
     d.field("theMM", &Boss::theMM);
     d.method("LevelAtla", &Boss::LevelAtla);
     d.method("ResumeMethod", &Boss::ResumeMethod);

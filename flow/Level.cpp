@@ -8,7 +8,7 @@
 namespace steppe {
 
 void Level::describe(Describe<Level>& d) {
-    d.field("LevelMenu", &Level::LevelMenu).required();
+    d.field("LevelMenu", &Level::LevelMenu).expected();
     d.field("dying", &Level::dying);
     d.field("die", &Level::die);
     d.field("theMM", &Level::theMM);

@@ -2,7 +2,10 @@
 
 #include "combat/CanBari.h"
 #include "flow/LevelUnlock.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
+
+#include <sstream>
 
 namespace steppe {
 
@@ -11,14 +14,25 @@ void checkGoal(const LevelUp& watcher, ValidationReport& report) {
     if (watcher.GerekliExperience <= 0)
         report.warn("GerekliExperience of 0 or less wins the level at its start");
 }
+
+// The kill counter stops at the action bar's base, so a goal above it is never met.
+void checkGoalAgainstBar(const LevelUp& watcher, const SceneView& scene, ValidationReport& report) {
+    const CanBari* bar = scene.findObjectOfType<CanBari>();
+    if (!bar || watcher.GerekliExperience <= bar->experienceBase) return;
+    std::ostringstream message;
+    message << "goal " << watcher.GerekliExperience << " is above the action bar's experienceBase "
+            << bar->experienceBase << " and can never be met";
+    report.refuse("GerekliExperience", message.str());
+}
 } // namespace
 
 void LevelUp::describe(Describe<LevelUp>& d) {
     d.field("dying", &LevelUp::dying);
     d.field("die", &LevelUp::die);
-    d.field("LevelMenu", &LevelUp::LevelMenu).required();
+    d.field("LevelMenu", &LevelUp::LevelMenu).expected();
     d.field("GerekliExperience", &LevelUp::GerekliExperience);
     d.check(&checkGoal);
+    d.checkScene(&checkGoalAgainstBar);
     d.field("theMM", &LevelUp::theMM);
     d.method("LevelAtla", &LevelUp::LevelAtla);
     d.method("ResumeMethod", &LevelUp::ResumeMethod);

@@ -9,7 +9,7 @@
 namespace steppe {
 
 void LoadingScreen::describe(Describe<LoadingScreen>& d) {
-    d.field("bar", &LoadingScreen::bar).required();
+    d.field("bar", &LoadingScreen::bar).expected();
     d.field("panel", &LoadingScreen::panel);
     d.field("bg1", &LoadingScreen::bg1);
     d.field("bg2", &LoadingScreen::bg2);

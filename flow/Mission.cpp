@@ -9,6 +9,7 @@
 namespace steppe {
 
 void Mission::describe(Describe<Mission>& d) {
+    d.shared("Acik2", &Mission::Acik2);
     d.field("BozkurtAcik", &Mission::BozkurtAcik);
     d.field("Bozkurt", &Mission::Bozkurt);
     d.field("Gorev", &Mission::Gorev);

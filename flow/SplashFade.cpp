@@ -1,11 +1,18 @@
 #include "flow/SplashFade.h"
 
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
 
 namespace steppe {
+
+namespace {
+void checkLoadLevel(const SplashFade& splash, const SceneView& scene, ValidationReport& report) {
+    checkSceneName(scene, "loadLevel", splash.loadLevel, report);
+}
+} // namespace
 
 void SplashFade::describe(Describe<SplashFade>& d) {
     d.field("splashImage", &SplashFade::splashImage);
@@ -13,6 +20,7 @@ void SplashFade::describe(Describe<SplashFade>& d) {
     d.method("FadeIn", &SplashFade::FadeIn);
     d.method("FadeOut", &SplashFade::FadeOut);
     d.method("Yukle", &SplashFade::Yukle);
+    d.checkScene(&checkLoadLevel);
 }
 
 void SplashFade::Start() {

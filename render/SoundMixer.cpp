@@ -3,10 +3,12 @@
 #include "platform/engine/World.h"
 #include "platform/media/AudioClips.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/QuietStandardError.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -126,18 +128,25 @@ struct SoundMixer::Impl {
 };
 
 SoundMixer::SoundMixer(World& world) : impl_(std::make_shared<Impl>(world)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_F32SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = &Impl::callback;
-        want.userdata = impl_.get();
-        impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->deviceFormat, 0);
-        if (impl_->device) SDL_PauseAudioDevice(impl_->device, 0);
+    {
+        // One line of ours below says it all when there is no device.
+        QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{};
+            want.freq = 44100;
+            want.format = AUDIO_F32SYS;
+            want.channels = 2;
+            want.samples = 1024;
+            want.callback = &Impl::callback;
+            want.userdata = impl_.get();
+            impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->deviceFormat, 0);
+            if (impl_->device) SDL_PauseAudioDevice(impl_->device, 0);
+        }
     }
-    if (!impl_->device) world.log().info(std::string("no audio device; playing silent: ") + SDL_GetError());
+    if (!impl_->device) {
+        std::cerr << "no sound device: playing silent\n";
+        world.log().info(std::string("no sound device: playing silent (") + SDL_GetError() + ")");
+    }
     // The trace outlives the mixer; a weak handle stops the listener once the mixer is gone.
     std::weak_ptr<Impl> weak = impl_;
     world.trace().addListener([weak](const Trace::Line& line) {

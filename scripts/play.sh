@@ -4,12 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-# Without arguments: the window when there is a display, else ten seconds of Level1 headless.
+# Without arguments: the window when there is a display, else Level1 played headless by its win script,
+# ending with the run's summary line.
 if [ "$#" -eq 0 ]; then
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         set -- --scene Level1
     else
-        set -- --headless --scene Level1 --seconds 10
+        set -- --headless --scene Level1 --input content/scripts/level1-win.json --until analytics:Level1Completed
     fi
 fi
 exec build/app/steppe "$@"

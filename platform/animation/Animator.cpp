@@ -27,11 +27,13 @@ struct Animator::Impl {
     std::set<std::string> reportedMissing;
 
     void enter(Animator& owner, int index) {
+        bool restart = state == index;
         state = index;
         time = 0;
         const AnimatorStateInfo& s = owner.controller.states[index];
         binding.bind(s.clip, owner.gameObject());
-        if (owner.hasWorld())
+        // A restart is no new state: a button told "Normal" every frame would fill the trace.
+        if (owner.hasWorld() && !restart)
             owner.world().trace().write("anim", {{"object", owner.gameObject().name()}, {"state", s.name}});
     }
 
@@ -73,7 +75,7 @@ struct Animator::Impl {
     const AnimatorTransition* chooseTransition(const Animator& owner) const {
         const auto& transitions = owner.controller.transitions;
         for (const AnimatorTransition& t : transitions)
-            if (t.from < 0 && t.to != state && holds(t, owner)) return &t;
+            if (t.from < 0 && (t.to != state || t.mayLeadIntoCurrent) && holds(t, owner)) return &t;
         for (const AnimatorTransition& t : transitions)
             if (t.from == state && holds(t, owner)) return &t;
         return nullptr;

@@ -10,7 +10,7 @@ namespace {
 const std::set<std::string> kControllerKeys = {"parameters", "states", "defaultState", "transitions"};
 const std::set<std::string> kParameterKeys = {"name", "type", "default"};
 const std::set<std::string> kStateKeys = {"name", "length", "speed", "clip"};
-const std::set<std::string> kTransitionKeys = {"from", "to", "conditions", "exitTime"};
+const std::set<std::string> kTransitionKeys = {"from", "to", "conditions", "exitTime", "intoCurrent"};
 
 void refuseUnknownKeys(const Json& j, const std::set<std::string>& known) {
     for (auto& [key, value] : j.items())
@@ -140,6 +140,12 @@ AnimatorTransition decodeTransition(const Json& j, const AnimatorController& c) 
         t.exitTime = j["exitTime"].get<double>();
     }
     if (t.conditions.empty() && !t.exitTime) throw LoadError("a transition needs conditions or an exit time");
+    t.mayLeadIntoCurrent = t.from < 0;
+    if (j.contains("intoCurrent")) {
+        if (!j["intoCurrent"].is_boolean()) throw LoadError("\"intoCurrent\" must be a bool");
+        if (t.from >= 0) throw LoadError("only a transition from any state may lead into the current state");
+        t.mayLeadIntoCurrent = j["intoCurrent"].get<bool>();
+    }
     return t;
 }
 

@@ -35,6 +35,10 @@ struct AnimatorTransition {
     int to = 0;
     std::vector<AnimatorCondition> conditions;
     std::optional<double> exitTime; // normalized time of `from` at which the transition may be taken
+    // A transition from any state may be taken while its target is current: the state restarts and the
+    // trigger is spent, so a trigger set for the current state never waits to fire later. On by default
+    // ("intoCurrent": false turns it off).
+    bool mayLeadIntoCurrent = false;
 };
 
 // The states, parameters and transitions of an Animator. In scene data, either the name of a shared file
@@ -43,7 +47,8 @@ struct AnimatorTransition {
 //   false}],
 //    "states": [{"name": "Idle", "length": 1}, {"name": "Attack", "clip": "WolfBite", "speed": 1}],
 //    "defaultState": "Idle",
-//    "transitions": [{"from": "*", "to": "Attack", "conditions": [{"trigger": "Attack"}]},
+//    "transitions": [{"from": "*", "to": "Attack", "conditions": [{"trigger": "Attack"}], "intoCurrent":
+//    true},
 //                    {"from": "Idle", "to": "Run", "conditions": [{"bool": "Run", "is": true}]},
 //                    {"from": "Attack", "to": "Idle", "exitTime": 1}]}
 // "from": "*" is any state. A state's length defaults to its clip's. The default state defaults to the

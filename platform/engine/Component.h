@@ -22,6 +22,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+    // Destroyed alone, to be removed at the end of the frame.
+    bool isDestroyQueued() const { return destroyQueued_; }
 
     template <class T>
     T* getComponent() const {

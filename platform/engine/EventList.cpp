@@ -109,7 +109,9 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
                 if (!a["component"].is_string()) throw LoadError("\"component\" must be a type name");
                 std::string typeName = a["component"];
                 action.component = TypeRegistry::instance().find(typeName);
-                if (!action.component) throw LoadError("unknown component type \"" + typeName + "\"");
+                if (!action.component)
+                    throw LoadError("unknown component type \"" + typeName + "\"" +
+                                    didYouMean(typeName, TypeRegistry::instance().names()));
             }
             ArgKind kind;
             if (method == "setActive" && !action.component) {
@@ -123,7 +125,8 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
             } else {
                 action.method = action.component->method(method);
                 if (!action.method)
-                    throw LoadError("unknown method \"" + method + "\" of " + action.component->name);
+                    throw LoadError("unknown method \"" + method + "\" of " + action.component->name +
+                                    didYouMean(method, action.component->methodNames()));
                 kind = action.method->arg;
             }
             actions.push_back(std::move(action));

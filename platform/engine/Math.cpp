@@ -65,6 +65,18 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     return q.normalized();
 }
 
+Vec3 rotateTowards(Vec3 from, Vec3 to, float maxDegrees) {
+    Vec3 a = from.normalized();
+    Vec3 b = to.normalized();
+    if (a == Vec3::zero()) return b;
+    if (b == Vec3::zero()) return a;
+    float angle = std::acos(std::clamp(dot(a, b), -1.0f, 1.0f)) * kRadToDeg;
+    if (angle <= maxDegrees) return b;
+    Vec3 axis = cross(a, b);
+    if (axis.sqrMagnitude() < 1e-12f) axis = Vec3::up();
+    return (Quat::angleAxis(maxDegrees, axis) * a).normalized();
+}
+
 Quat Quat::slerp(Quat a, Quat b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     float cosTheta = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -60,6 +60,9 @@ constexpr bool approximately(Vec3 a, Vec3 b) {
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
     return a + (b - a) * t;
 }
+// The direction of `from` turned towards that of `to` by at most `maxDegrees`, as a unit vector. Opposite
+// directions turn about the vertical; a zero `from` gives `to`'s direction, a zero `to` leaves `from`'s.
+Vec3 rotateTowards(Vec3 from, Vec3 to, float maxDegrees);
 
 // Screen points, widget anchors and sizes.
 struct Vec2 {

@@ -1,5 +1,7 @@
 #include "platform/engine/Reflection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -31,6 +33,75 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
     return nullptr;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> sorted;
+    for (auto& t : types_)
+        sorted.push_back(t.get());
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    return sorted;
+}
+
+std::vector<std::string> TypeRegistry::names() const {
+    std::vector<std::string> found;
+    for (const TypeInfo* t : all())
+        found.push_back(t->name);
+    return found;
+}
+
+std::vector<std::string> TypeInfo::fieldNames() const {
+    std::vector<std::string> found;
+    forEachField([&](const FieldInfo& f) { found.push_back(f.name); });
+    return found;
+}
+
+std::vector<std::string> TypeInfo::methodNames() const {
+    std::vector<std::string> found;
+    forEachMethod([&](const MethodInfo& m) { found.push_back(m.name); });
+    return found;
+}
+
+void TypeInfo::forEachMethod(const std::function<void(const MethodInfo&)>& visit) const {
+    if (const TypeInfo* b = baseType()) b->forEachMethod(visit);
+    for (auto& m : methods)
+        visit(m);
+}
+
+namespace {
+// Edits (insert, delete, change, ignoring case) that turn one name into the other.
+size_t editDistance(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            size_t change = diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, change});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+} // namespace
+
+std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known) {
+    // A third of the name may be wrong, at least two letters: "Figher" for "Fighter", not "Arrow" for "Boss".
+    size_t allowed = std::max<size_t>(2, wanted.size() / 3);
+    const std::string* best = nullptr;
+    size_t bestDistance = allowed + 1;
+    for (const std::string& name : known) {
+        size_t d = editDistance(wanted, name);
+        if (d < bestDistance) {
+            best = &name;
+            bestDistance = d;
+        }
+    }
+    return best ? " (did you mean `" + *best + "`?)" : std::string();
+}
+
 const TypeInfo* TypeInfo::baseType() const {
     return base ? TypeRegistry::instance().find(*base) : nullptr;
 }
@@ -39,6 +110,13 @@ const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
     for (const TypeInfo* t = this; t; t = t->baseType())
         for (auto& f : t->fields)
             if (f->name == fieldName) return f.get();
+    return nullptr;
+}
+
+const SharedInfo* TypeInfo::sharedValue(std::string_view sharedName) const {
+    for (const TypeInfo* t = this; t; t = t->baseType())
+        for (auto& v : t->shared)
+            if (v.name == sharedName) return &v;
     return nullptr;
 }
 

@@ -46,20 +46,37 @@ public:
     virtual Component* map(Component* source) const = 0;
 };
 
-// What a type's own check finds in one component of a scene file: warnings are shown, errors refuse the file.
+// What a type's own checks find in one component of a scene file: warnings are shown, errors refuse the
+// file. A finding may name the field it is about.
 class ValidationReport {
 public:
-    void warn(std::string message) { warnings.push_back(std::move(message)); }
-    void refuse(std::string message) { errors.push_back(std::move(message)); }
-    std::vector<std::string> warnings;
-    std::vector<std::string> errors;
+    struct Finding {
+        std::string field;
+        std::string message;
+    };
+    void warn(std::string message) { warnings.push_back({{}, std::move(message)}); }
+    void refuse(std::string message) { errors.push_back({{}, std::move(message)}); }
+    void warn(std::string field, std::string message) {
+        warnings.push_back({std::move(field), std::move(message)});
+    }
+    void refuse(std::string field, std::string message) {
+        errors.push_back({std::move(field), std::move(message)});
+    }
+    std::vector<Finding> warnings;
+    std::vector<Finding> errors;
 };
+
+class SceneView;
+
+// Whether a scene must set a field: a required one refuses the file when unset (the behaviour cannot run as
+// its rule says without it), an expected one warns (the rule skips a step without it).
+enum class FieldLevel { Optional, Expected, Required };
 
 class FieldInfo {
 public:
     std::string name;
     std::string typeName;
-    bool required = false; // a scene must set it; `steppe validate` warns when one does not
+    FieldLevel level = FieldLevel::Optional;
     std::optional<double> min;
     std::optional<double> max;
     std::function<Json(const Component&)> get;
@@ -74,6 +91,14 @@ public:
     std::function<void(Component&, const Value&)> call;
 };
 
+// A shared flag or counter of a behaviour class (a static field), read by probes as "Type::name".
+class SharedInfo {
+public:
+    std::string name;
+    std::string typeName;
+    std::function<Json()> get;
+};
+
 class TypeInfo {
 public:
     std::string name;
@@ -82,16 +107,23 @@ public:
     std::function<bool(const Component&)> isInstance;
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<MethodInfo> methods;
+    std::vector<SharedInfo> shared;
     std::optional<std::type_index> base; // looked up when asked, so registration order does not matter
     // Checks across fields, run on each component of a scene file once it is built (references not yet
     // bound).
     std::function<void(const Component&, ValidationReport&)> check;
+    // Checks across objects, run on each component once every reference of the file is bound.
+    std::function<void(const Component&, const SceneView&, ValidationReport&)> checkScene;
 
     // These search the base types too.
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
+    const SharedInfo* sharedValue(std::string_view sharedName) const;
     void forEachField(const std::function<void(const FieldInfo&)>& visit) const;
+    void forEachMethod(const std::function<void(const MethodInfo&)>& visit) const;
     const TypeInfo* baseType() const;
+    std::vector<std::string> fieldNames() const;
+    std::vector<std::string> methodNames() const;
 };
 
 // Every component type known by name; each type adds itself from its own source file.
@@ -101,6 +133,9 @@ public:
     TypeInfo& add(std::string name, std::type_index type);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
+    // By name, in alphabetical order.
+    std::vector<const TypeInfo*> all() const;
+    std::vector<std::string> names() const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -126,7 +161,11 @@ public:
     }
     FieldOptions& range(double lo, double hi) { return atLeast(lo).atMost(hi); }
     FieldOptions& required() {
-        field_.required = true;
+        field_.level = FieldLevel::Required;
+        return *this;
+    }
+    FieldOptions& expected() {
+        field_.level = FieldLevel::Expected;
         return *this;
     }
 
@@ -135,6 +174,9 @@ private:
 };
 
 void checkRange(const FieldInfo& field, const Json& value);
+
+// For a misspelt name: " (did you mean `BarUpdate`?)" with the nearest known name, or "" when none is near.
+std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known);
 
 namespace detail {
 template <class A>
@@ -192,6 +234,13 @@ public:
         return FieldOptions(*info_.fields.back());
     }
 
+    // A static flag or counter the game's rules name, readable by probes.
+    template <class F>
+    void shared(std::string name, F* value) {
+        info_.shared.push_back(
+            {std::move(name), FieldCodec<F>::typeName(), [value] { return FieldCodec<F>::encode(*value); }});
+    }
+
     template <class R>
     void method(std::string name, R (T::*fn)()) {
         info_.methods.push_back({std::move(name), ArgKind::None,
@@ -208,6 +257,12 @@ public:
     void check(void (*fn)(const T&, ValidationReport&)) {
         info_.check = [fn](const Component& c, ValidationReport& report) {
             fn(static_cast<const T&>(c), report);
+        };
+    }
+
+    void checkScene(void (*fn)(const T&, const SceneView&, ValidationReport&)) {
+        info_.checkScene = [fn](const Component& c, const SceneView& scene, ValidationReport& report) {
+            fn(static_cast<const T&>(c), scene, report);
         };
     }
 

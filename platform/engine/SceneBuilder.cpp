@@ -1,6 +1,7 @@
 #include "platform/engine/SceneBuilder.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneView.h"
 
 #include <fstream>
 #include <map>
@@ -34,17 +35,40 @@ struct ScenePlace {
 };
 } // namespace
 
+namespace {
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (auto& line : lines)
+        joined += (joined.empty() ? "" : "\n") + line;
+    return joined;
+}
+
+// Unwinds the part of a file being read once its fault is recorded: the rest of the file is still read.
+struct Skipped {};
+
+} // namespace
+
+SceneError::SceneError(std::vector<std::string> faults)
+    : std::runtime_error(joinLines(faults)), faults_(std::move(faults)) {}
+
 // Reads one file's objects; its ids and references are its own.
 class BuildContext final : public DecodeContext {
 public:
-    BuildContext(const SceneBuilder& builder, BuiltScene& out, std::string file, bool asTemplate,
+    BuildContext(const SceneBuilder& builder, BuiltScene& out, SceneView& view,
+                 std::vector<std::string>& faults, std::string file, bool asTemplate,
                  std::map<std::string, GameObject*>& templateCache, int templateDepth)
-        : builder_(builder), out_(out), file_(std::move(file)), asTemplate_(asTemplate),
-          templateCache_(templateCache), templateDepth_(templateDepth) {}
+        : builder_(builder), out_(out), view_(view), faults_(faults), file_(std::move(file)),
+          asTemplate_(asTemplate), templateCache_(templateCache), templateDepth_(templateDepth) {}
 
-    [[noreturn]] void fail(const std::string& message) const {
-        std::string where = place.describe();
-        throw SceneError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
+    // Records a fault at the current place; reading goes on.
+    void fault(const std::string& message) {
+        std::string line = file_ + ": " + at({}) + message;
+        if (std::find(faults_.begin(), faults_.end(), line) == faults_.end()) faults_.push_back(line);
+    }
+    // Records a fault and gives up the part being read (a field, a component, an object).
+    [[noreturn]] void fail(const std::string& message) {
+        fault(message);
+        throw Skipped{};
     }
 
     void resolveLater(const Json& value, std::function<void(GameObject*)> bind) override {
@@ -58,8 +82,8 @@ public:
                             value.dump());
         GameObject* templateRoot = nullptr;
         if (isTemplate) templateRoot = loadTemplate(value["template"].get<std::string>());
-        later_.push_back(
-            {isRef ? value["ref"].get<std::string>() : std::string(), templateRoot, std::move(bind), place});
+        later_.push_back({isRef ? value["ref"].get<std::string>() : std::string(), templateRoot,
+                          std::move(bind), place, component_});
     }
 
     void onActivate(std::function<void()> fixup) override { out_.fixups.push_back(std::move(fixup)); }
@@ -81,27 +105,66 @@ public:
     }
 
     void addId(const std::string& id, GameObject* object) {
-        if (!ids_.emplace(id, object).second) fail("id \"" + id + "\" is used twice");
+        if (!ids_.emplace(id, object).second) fault("id \"" + id + "\" is used twice");
     }
 
-    // Binds every reference once all objects of the file exist.
+    // Binds every reference once all objects of the file exist; the scene-wide checks see what each names.
     void resolveAll() {
         for (auto& l : later_) {
             place = l.place;
             GameObject* target = l.templateRoot;
             if (!target) {
                 auto it = ids_.find(l.id);
-                if (it == ids_.end()) fail("reference to \"" + l.id + "\" does not resolve");
+                if (it == ids_.end()) {
+                    if (l.component) faulty_.insert(l.component);
+                    fault("reference to \"" + l.id + "\" does not resolve" + didYouMean(l.id, idNames()));
+                    continue;
+                }
                 target = it->second;
             }
             try {
                 l.bind(target);
             } catch (const LoadError& e) {
-                fail(e.what());
+                if (l.component) faulty_.insert(l.component);
+                fault(e.what());
+                continue;
             }
+            if (l.component) view_.addReference(*l.component, l.place.field, target);
         }
         later_.clear();
     }
+
+    // The second pass: each component's rules across objects, once the whole file is bound.
+    void checkScene() {
+        for (auto& object : out_.objects) {
+            for (auto& component : object->components_) {
+                // A component with faults of its own holds half-read values; its cross-object rules wait.
+                if (faulty_.count(component.get())) continue;
+                place = placeOf(*object);
+                place.component = component->typeInfo().name;
+                for (const TypeInfo* t = &component->typeInfo(); t; t = t->baseType()) {
+                    if (!t->checkScene) continue;
+                    ValidationReport report;
+                    t->checkScene(*component, view_, report);
+                    take(report);
+                }
+            }
+        }
+    }
+
+    // Warnings are kept; every error is a fault of the file.
+    void take(const ValidationReport& report) {
+        for (auto& w : report.warnings)
+            out_.warnings.push_back(file_ + ": " + at(w.field) + w.message);
+        for (auto& e : report.errors) {
+            ScenePlace kept = place;
+            if (!e.field.empty()) place.field = e.field;
+            fault(e.message);
+            place = kept;
+        }
+    }
+
+    bool knowsLayer(const std::string& layer) const { return builder_.layers().count(layer) > 0; }
 
     GameObject* loadTemplate(const std::string& path);
 
@@ -115,12 +178,34 @@ private:
         GameObject* templateRoot;
         std::function<void(GameObject*)> bind;
         ScenePlace place;
+        const Component* component;
     };
+
+    std::vector<std::string> idNames() const {
+        std::vector<std::string> names;
+        for (auto& [id, object] : ids_)
+            names.push_back(id);
+        return names;
+    }
+
+    std::string at(const std::string& field) const {
+        ScenePlace where = place;
+        if (!field.empty()) where.field = field;
+        std::string s = where.describe();
+        return s.empty() ? s : s + ": ";
+    }
+    static ScenePlace placeOf(const GameObject& object) {
+        ScenePlace where;
+        where.object = "\"" + object.name() + "\"";
+        return where;
+    }
 
     void buildComponent(const Json& j, GameObject& object);
 
     const SceneBuilder& builder_;
     BuiltScene& out_;
+    SceneView& view_;
+    std::vector<std::string>& faults_;
     std::string file_;
     bool asTemplate_;
     std::map<std::string, GameObject*>& templateCache_;
@@ -128,6 +213,8 @@ private:
     std::map<std::string, GameObject*> ids_;
     std::vector<Later> later_;
     std::map<std::string, Json> contentFiles_;
+    const Component* component_ = nullptr; // the one being read, so references know whose they are
+    std::set<const Component*> faulty_;
 };
 
 namespace {
@@ -155,44 +242,68 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
     std::string name = j.contains("name") ? jsonString(j, "name", *this) : std::string("GameObject");
     place.object = "\"" + name + "\"";
     for (auto& [key, value] : j.items())
-        if (!kObjectKeys.count(key)) fail("unknown key \"" + key + "\"");
+        if (!kObjectKeys.count(key))
+            fault("unknown key \"" + key + "\"" +
+                  didYouMean(key, std::vector<std::string>(kObjectKeys.begin(), kObjectKeys.end())));
     auto owned = std::make_unique<GameObject>(name);
     GameObject& object = *owned;
     object.template_ = asTemplate_;
     out_.objects.push_back(std::move(owned));
-    if (j.contains("id")) addId(jsonString(j, "id", *this), &object);
-    if (j.contains("tag")) object.setTag(jsonString(j, "tag", *this));
-    if (j.contains("layer")) object.setLayer(jsonString(j, "layer", *this));
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) fail("\"active\" must be a bool");
-        object.active_ = j["active"].get<bool>();
-    }
-    if (parent) object.transform_.setParent(parent, false);
-    if (j.contains("transform")) {
-        const Json& t = j["transform"];
-        if (!t.is_object()) fail("\"transform\" must be an object");
-        for (auto& [key, value] : t.items())
-            if (!kTransformKeys.count(key)) fail("unknown transform key \"" + key + "\"");
-        if (t.contains("position")) object.transform_.setLocalPosition(jsonVector(t, "position", *this));
-        if (t.contains("rotation")) object.transform_.setLocalEulerAngles(jsonVector(t, "rotation", *this));
-        if (t.contains("scale")) object.transform_.setLocalScale(jsonVector(t, "scale", *this));
-    }
-    if (j.contains("components")) {
-        const Json& list = j["components"];
-        if (!list.is_array()) fail("\"components\" must be a list");
-        for (const Json& c : list)
-            buildComponent(c, object);
-        place.component.clear();
-    }
-    if (j.contains("children")) {
-        const Json& list = j["children"];
-        if (!list.is_array()) fail("\"children\" must be a list");
-        for (const Json& child : list) {
-            buildObject(child, &object, depth + 1);
-            place = {};
-            place.object = "\"" + name + "\"";
+    // Each part of an object is read on its own, so one fault does not hide the next.
+    auto part = [&](auto read) {
+        try {
+            read();
+        } catch (const Skipped&) {
         }
-    }
+        place = {};
+        place.object = "\"" + name + "\"";
+    };
+    if (j.contains("id")) part([&] { addId(jsonString(j, "id", *this), &object); });
+    if (j.contains("tag")) part([&] { object.setTag(jsonString(j, "tag", *this)); });
+    if (j.contains("layer"))
+        part([&] {
+            std::string layer = jsonString(j, "layer", *this);
+            if (!knowsLayer(layer)) {
+                const auto& known = builder_.layers();
+                fail("unknown layer \"" + layer + "\"" +
+                     didYouMean(layer, std::vector<std::string>(known.begin(), known.end())));
+            }
+            object.setLayer(layer);
+        });
+    if (j.contains("active"))
+        part([&] {
+            if (!j["active"].is_boolean()) fail("\"active\" must be a bool");
+            object.active_ = j["active"].get<bool>();
+        });
+    if (parent) object.transform_.setParent(parent, false);
+    if (j.contains("transform"))
+        part([&] {
+            const Json& t = j["transform"];
+            if (!t.is_object()) fail("\"transform\" must be an object");
+            for (auto& [key, value] : t.items())
+                if (!kTransformKeys.count(key))
+                    fault("unknown transform key \"" + key + "\"" +
+                          didYouMean(key,
+                                     std::vector<std::string>(kTransformKeys.begin(), kTransformKeys.end())));
+            if (t.contains("position")) object.transform_.setLocalPosition(jsonVector(t, "position", *this));
+            if (t.contains("rotation"))
+                object.transform_.setLocalEulerAngles(jsonVector(t, "rotation", *this));
+            if (t.contains("scale")) object.transform_.setLocalScale(jsonVector(t, "scale", *this));
+        });
+    if (j.contains("components"))
+        part([&] {
+            const Json& list = j["components"];
+            if (!list.is_array()) fail("\"components\" must be a list");
+            for (const Json& c : list)
+                part([&] { buildComponent(c, object); });
+        });
+    if (j.contains("children"))
+        part([&] {
+            const Json& list = j["children"];
+            if (!list.is_array()) fail("\"children\" must be a list");
+            for (const Json& child : list)
+                part([&] { buildObject(child, &object, depth + 1); });
+        });
 }
 
 void BuildContext::buildComponent(const Json& j, GameObject& object) {
@@ -203,48 +314,69 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     std::string typeName = j["type"];
     place.component = typeName;
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
-    if (!type) fail("unknown component type \"" + typeName + "\"");
+    if (!type) {
+        place.component.clear();
+        fail("unknown component type \"" + typeName + "\"" +
+             didYouMean(typeName, TypeRegistry::instance().names()));
+    }
     if (!type->create) fail("component type \"" + typeName + "\" cannot be placed in a scene");
     std::unique_ptr<Component> component = type->create();
     component->owner_ = &object;
     component->type_ = type;
+    component_ = component.get();
+    size_t faultsBefore = faults_.size();
     for (auto& [key, value] : j.items()) {
         if (key == "type") continue;
         place.field = key;
         if (key == "enabled") {
-            if (!value.is_boolean()) fail("expected a bool, got " + jsonTypeName(value));
-            component->enabled_ = value.get<bool>();
+            if (!value.is_boolean())
+                fault("expected a bool, got " + jsonTypeName(value));
+            else
+                component->enabled_ = value.get<bool>();
             continue;
         }
         const FieldInfo* field = type->field(key);
-        if (!field) fail("unknown field");
+        if (!field) {
+            fault("unknown field" + didYouMean(key, type->fieldNames()));
+            continue;
+        }
         try {
             field->set(*field, *component, value, *this);
         } catch (const LoadError& e) {
-            fail(e.what());
+            fault(e.what());
+        } catch (const Skipped&) {
         }
     }
     place.field.clear();
     type->forEachField([&](const FieldInfo& field) {
-        if (field.required && (!j.contains(field.name) || j[field.name].is_null()))
-            out_.warnings.push_back(file_ + ": " + place.describe() + ": field " + field.name +
-                                    " must be set");
+        if (j.contains(field.name) && !j[field.name].is_null()) return;
+        if (field.level == FieldLevel::Required) {
+            place.field = field.name;
+            fault("must be set");
+            place.field.clear();
+        }
+        if (field.level == FieldLevel::Expected)
+            out_.warnings.push_back(file_ + ": " + at(field.name) + "not set, so its step is skipped");
     });
     for (const TypeInfo* t = type; t; t = t->baseType()) {
         if (!t->check) continue;
         ValidationReport report;
         t->check(*component, report);
-        for (auto& w : report.warnings)
-            out_.warnings.push_back(file_ + ": " + place.describe() + ": " + w);
-        if (!report.errors.empty()) fail(report.errors.front());
+        take(report);
     }
+    if (faults_.size() > faultsBefore) faulty_.insert(component.get());
     object.components_.push_back(std::move(component));
+    component_ = nullptr;
 }
 
 GameObject* BuildContext::loadTemplate(const std::string& path) {
     if (!SceneBuilder::validTemplatePath(path))
         throw LoadError("template path \"" + path + "\" is not allowed");
-    if (auto it = templateCache_.find(path); it != templateCache_.end()) return it->second;
+    if (auto it = templateCache_.find(path); it != templateCache_.end()) {
+        // A refused template was named already; its faults are listed once.
+        if (!it->second) throw Skipped{};
+        return it->second;
+    }
     if (templateDepth_ > 8) throw LoadError("templates name each other more than 8 deep at \"" + path + "\"");
     std::filesystem::path file = builder_.templateFile(path);
     Json document;
@@ -254,13 +386,22 @@ GameObject* BuildContext::loadTemplate(const std::string& path) {
         throw LoadError(std::string("template \"") + path + "\": " + e.what());
     }
     size_t first = out_.objects.size();
+    size_t faultsBefore = faults_.size();
     // A template's ids are its own; it may name other templates.
-    BuildContext inner(builder_, out_, file.string(), true, templateCache_, templateDepth_ + 1);
-    if (!document.is_object()) inner.fail("a template must be an object");
-    inner.buildObject(document, nullptr, 0);
-    GameObject* root = out_.objects[first].get();
+    BuildContext inner(builder_, out_, view_, faults_, file.string(), true, templateCache_,
+                       templateDepth_ + 1);
+    try {
+        if (!document.is_object()) inner.fail("a template must be an object");
+        inner.buildObject(document, nullptr, 0);
+    } catch (const Skipped&) {
+    }
+    GameObject* root = out_.objects.size() > first ? out_.objects[first].get() : nullptr;
     templateCache_[path] = root;
     inner.resolveAll();
+    if (faults_.size() > faultsBefore) {
+        templateCache_[path] = nullptr;
+        throw Skipped{};
+    }
     return root;
 }
 
@@ -297,6 +438,23 @@ Json readJsonFile(const std::filesystem::path& file) {
     }
 }
 
+const std::set<std::string>& SceneBuilder::layers() const {
+    if (layers_) return *layers_;
+    std::set<std::string> names = {"Default"};
+    std::filesystem::path file = contentDir_ / "layers.json";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        Json list = readJsonFile(file);
+        if (!list.is_array()) throw SceneError(file.string() + ": must be a list of layer names");
+        for (const Json& name : list) {
+            if (!name.is_string()) throw SceneError(file.string() + ": must be a list of layer names");
+            names.insert(name.get<std::string>());
+        }
+    }
+    layers_ = std::move(names);
+    return *layers_;
+}
+
 bool SceneBuilder::validTemplatePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     size_t segment = 0;
@@ -327,19 +485,34 @@ BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fil
     out.file = fileLabel;
     out.name = std::filesystem::path(fileLabel).stem().string();
     std::map<std::string, GameObject*> templates;
-    BuildContext ctx(*this, out, fileLabel, false, templates, 0);
-    if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
-    for (auto& [key, value] : document.items())
-        if (!kSceneKeys.count(key)) ctx.fail("unknown key \"" + key + "\"");
-    if (document.contains("settings")) {
-        if (!document["settings"].is_object()) ctx.fail("\"settings\" must be an object");
-        out.settings = document["settings"];
+    SceneView view(out.objects, contentDir_, sceneDirs_);
+    std::vector<std::string> faults;
+    BuildContext ctx(*this, out, view, faults, fileLabel, false, templates, 0);
+    try {
+        if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
+        for (auto& [key, value] : document.items())
+            if (!kSceneKeys.count(key))
+                ctx.fault("unknown key \"" + key + "\"" +
+                          didYouMean(key, std::vector<std::string>(kSceneKeys.begin(), kSceneKeys.end())));
+        if (document.contains("settings")) {
+            if (!document["settings"].is_object())
+                ctx.fault("\"settings\" must be an object");
+            else
+                out.settings = document["settings"];
+        }
+        if (!document.contains("objects") || !document["objects"].is_array())
+            ctx.fail("a scene needs an \"objects\" list");
+        for (const Json& j : document["objects"]) {
+            try {
+                ctx.buildObject(j, nullptr, 0);
+            } catch (const Skipped&) {
+            }
+        }
+        ctx.resolveAll();
+        ctx.checkScene();
+    } catch (const Skipped&) {
     }
-    if (!document.contains("objects") || !document["objects"].is_array())
-        ctx.fail("a scene needs an \"objects\" list");
-    for (const Json& j : document["objects"])
-        ctx.buildObject(j, nullptr, 0);
-    ctx.resolveAll();
+    if (!faults.empty()) throw SceneError(faults);
     return out;
 }
 
@@ -347,15 +520,21 @@ BuiltScene SceneBuilder::buildTemplate(std::string_view path) const {
     BuiltScene out;
     out.name = std::string(path);
     std::map<std::string, GameObject*> templates;
-    BuildContext ctx(*this, out, templateFile(path).string(), false, templates, 0);
+    SceneView view(out.objects, contentDir_, sceneDirs_);
+    std::vector<std::string> faults;
+    BuildContext ctx(*this, out, view, faults, templateFile(path).string(), false, templates, 0);
     try {
         GameObject* root = ctx.loadTemplate(std::string(path));
+        ctx.checkScene();
+        if (!faults.empty()) throw SceneError(faults);
         // The root comes first, as callers take it from there.
         auto it =
             std::find_if(out.objects.begin(), out.objects.end(), [&](auto& o) { return o.get() == root; });
         std::rotate(out.objects.begin(), it, it + 1);
     } catch (const LoadError& e) {
         throw SceneError(e.what());
+    } catch (const Skipped&) {
+        throw SceneError(faults);
     }
     return out;
 }

@@ -6,16 +6,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace steppe {
 
-// A scene or template file that was refused; the message names the file, object, component and field.
+// A scene or template file that was refused. Each fault is one line naming the file, object, component and
+// field; the message holds them all, one a line.
 class SceneError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& fault) : SceneError(std::vector<std::string>{fault}) {}
+    explicit SceneError(std::vector<std::string> faults);
+    const std::vector<std::string>& faults() const { return faults_; }
+
+private:
+    std::vector<std::string> faults_;
 };
 
 // Objects built from a file but not yet in a world: safe to make off the main thread.
@@ -28,10 +36,12 @@ struct BuiltScene {
     std::vector<std::string> warnings;
 };
 
-// Reads scene and template files and builds their objects; refuses a file whole on the first fault.
+// Reads scene and template files and builds their objects; refuses a file whole, naming every fault.
 class SceneBuilder {
 public:
-    explicit SceneBuilder(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+    // Scene names in scene data are looked up in `sceneDirs` first, then in the content folder's scenes.
+    explicit SceneBuilder(std::filesystem::path contentDir, std::vector<std::filesystem::path> sceneDirs = {})
+        : contentDir_(std::move(contentDir)), sceneDirs_(std::move(sceneDirs)) {}
 
     BuiltScene buildScene(const std::filesystem::path& file) const;
     BuiltScene buildScene(const Json& document, const std::string& fileLabel) const;
@@ -45,11 +55,17 @@ public:
 
     std::filesystem::path templateFile(std::string_view path) const;
     const std::filesystem::path& contentDir() const { return contentDir_; }
+    const std::vector<std::filesystem::path>& sceneDirs() const { return sceneDirs_; }
+    // The layer names objects may use: the content folder's `layers.json` list, or "Default" alone without
+    // one. Throws SceneError when the list is malformed.
+    const std::set<std::string>& layers() const;
 
 private:
     static GameObject* copyInto(BuiltScene& out, GameObject& source, GameObject* parent, bool asTemplate,
                                 CloneMap& map);
     std::filesystem::path contentDir_;
+    std::vector<std::filesystem::path> sceneDirs_;
+    mutable std::optional<std::set<std::string>> layers_;
 };
 
 Json readJsonFile(const std::filesystem::path& file);

@@ -24,7 +24,7 @@ struct Build {
     std::thread worker;
     std::atomic<bool> finished{false};
     std::unique_ptr<BuiltScene> built;
-    std::string error;
+    std::vector<std::string> errors;
 
     ~Build() {
         if (worker.joinable()) worker.join();
@@ -41,6 +41,10 @@ struct SceneManager::Impl {
 SceneManager::SceneManager(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 SceneManager::~SceneManager() = default;
 
+SceneBuilder SceneManager::builder() const {
+    return SceneBuilder(world_.options().contentDir, world_.options().sceneDirs);
+}
+
 bool SceneManager::validSceneName(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     for (char c : name) {
@@ -50,15 +54,21 @@ bool SceneManager::validSceneName(std::string_view name) {
     return true;
 }
 
-std::optional<std::filesystem::path> SceneManager::scenePath(std::string_view name) const {
+std::optional<std::filesystem::path>
+SceneManager::findScene(std::string_view name, const std::vector<std::filesystem::path>& sceneDirs,
+                        const std::filesystem::path& contentDir) {
     if (!validSceneName(name)) return std::nullopt;
     std::string file = std::string(name) + ".json";
     std::error_code ec;
-    for (auto& dir : world_.options().sceneDirs)
+    for (auto& dir : sceneDirs)
         if (std::filesystem::is_regular_file(dir / file, ec)) return dir / file;
-    auto path = world_.options().contentDir / "scenes" / file;
+    auto path = contentDir / "scenes" / file;
     if (std::filesystem::is_regular_file(path, ec)) return path;
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> SceneManager::scenePath(std::string_view name) const {
+    return findScene(name, world_.options().sceneDirs, world_.options().contentDir);
 }
 
 namespace {
@@ -95,14 +105,14 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
     build->operation->name_ = std::string(name);
     build->operation->frame_ = &world_.time().frameCount;
     Build* raw = build.get();
-    SceneBuilder builder(world_.options().contentDir);
+    SceneBuilder builder = this->builder();
     build->worker = std::thread([raw, builder, file = *path] {
         try {
             raw->built = std::make_unique<BuiltScene>(builder.buildScene(file));
         } catch (const SceneError& e) {
-            raw->error = e.what();
+            raw->errors = e.faults();
         } catch (const std::exception& e) {
-            raw->error = file.string() + ": " + e.what();
+            raw->errors = {file.string() + ": " + e.what()};
         }
         raw->finished = true;
     });
@@ -126,13 +136,13 @@ void SceneManager::loadNow(std::string_view nameOrFile) {
         file = std::filesystem::path(nameOrFile);
     else
         throw SceneError("scene \"" + std::string(nameOrFile) + "\" refused: no such scene or file");
-    BuiltScene built = SceneBuilder(world_.options().contentDir).buildScene(file);
+    BuiltScene built = builder().buildScene(file);
     world_.trace().write("scene", {{"op", "load"}, {"name", built.name}, {"async", false}});
     activate(built, false);
 }
 
 void SceneManager::loadDocument(const nlohmann::ordered_json& document, const std::string& label) {
-    BuiltScene built = SceneBuilder(world_.options().contentDir).buildScene(document, label);
+    BuiltScene built = builder().buildScene(document, label);
     world_.trace().write("scene", {{"op", "load"}, {"name", built.name}, {"async", false}});
     activate(built, false);
 }
@@ -146,10 +156,11 @@ void SceneManager::endOfFrame() {
         std::string name = *impl_->pendingPlain;
         impl_->pendingPlain.reset();
         try {
-            BuiltScene built = SceneBuilder(world_.options().contentDir).buildScene(*scenePath(name));
+            BuiltScene built = builder().buildScene(*scenePath(name));
             activate(built, false);
         } catch (const SceneError& e) {
-            world_.log().error(e.what());
+            for (auto& fault : e.faults())
+                world_.log().error(fault);
         }
         return; // a plain load takes this frame; an asynchronous one waits for the next
     }
@@ -164,7 +175,8 @@ void SceneManager::endOfFrame() {
             op.built_ = true;
         } else {
             op.failed_ = true;
-            world_.log().error(build->error);
+            for (auto& fault : build->errors)
+                world_.log().error(fault);
             impl_->async.reset();
             return;
         }

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace steppe {
 
 class World;
 struct BuiltScene;
+class SceneBuilder;
 
 // An asynchronous scene load: built off the main thread, held at the activation gate, then activated at the
 // end of a frame; done from the next frame on.
@@ -51,6 +53,10 @@ public:
     // A scene given as a document rather than a file (tests and tools). Throws SceneError when refused.
     void loadDocument(const nlohmann::ordered_json& document, const std::string& label);
     std::optional<std::filesystem::path> scenePath(std::string_view name) const;
+    // The file a scene name loads: the scene folders first, then the content folder's scenes.
+    static std::optional<std::filesystem::path> findScene(std::string_view name,
+                                                          const std::vector<std::filesystem::path>& sceneDirs,
+                                                          const std::filesystem::path& contentDir);
     static bool validSceneName(std::string_view name);
 
     // Called by the world at the end of every frame.
@@ -58,6 +64,7 @@ public:
 
 private:
     struct Impl;
+    SceneBuilder builder() const;
     void activate(BuiltScene& built, bool async);
 
     World& world_;

@@ -417,7 +417,7 @@ GameObject* World::loadTemplate(std::string_view path) {
     for (auto& [p, ref] : impl_->templates)
         if (p == path && ref) return ref.get();
     try {
-        BuiltScene built = SceneBuilder(options_.contentDir).buildTemplate(path);
+        BuiltScene built = SceneBuilder(options_.contentDir, options_.sceneDirs).buildTemplate(path);
         GameObject* root = built.objects.front().get();
         for (auto& o : built.objects)
             o->keepAcrossScenes_ = true;

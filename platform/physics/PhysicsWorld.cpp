@@ -95,6 +95,15 @@ Component* findMover(const GameObject& object) {
     return nullptr;
 }
 
+// Gone, or going at the end of this frame with its object or one above it.
+bool destroyed(const Ref<Collider>& collider) {
+    const Collider* c = collider.get();
+    if (!c || c->isDestroyQueued()) return true;
+    for (const GameObject* o = &c->gameObject(); o; o = o->transform().parent())
+        if (o->isDestroyQueued()) return true;
+    return false;
+}
+
 uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
@@ -174,6 +183,7 @@ struct PhysicsWorld::Impl {
 
     World& world;
     Vec3 gravity{0, -9.81f, 0};
+    bool gravitySetWhileRunning = false;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -550,7 +560,6 @@ struct PhysicsWorld::Impl {
 
         struct Enter {
             Ref<Collider> a, b;
-            uint32_t idA = 0, idB = 0;
             Vec3 point, normal, velocityA, velocityB;
             bool trigger = false;
         };
@@ -562,32 +571,27 @@ struct PhysicsWorld::Impl {
             if (old != previousPairs.end() && *old == c.key) continue;
             const Entry& a = entries[size_t(c.a)];
             const Entry& b = entries[size_t(c.b)];
-            enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider), a.id, b.id, c.point,
-                              c.normal, c.velocityA, c.velocityB, c.trigger});
+            enters.push_back({Ref<Collider>(a.collider), Ref<Collider>(b.collider), c.point, c.normal,
+                              c.velocityA, c.velocityB, c.trigger});
         }
         previousPairs = std::move(current);
         contacts.clear();
 
-        auto stillThere = [&](const Ref<Collider>& r, uint32_t id) {
-            Collider* c = r.get();
-            Entry* e = c ? entryOf(*c) : nullptr;
-            return e && e->id == id;
-        };
+        // Every enter of the step was collected above, so both parties hear of it whatever the first one's
+        // reaction switches off; only a party destroyed before its turn is left out.
         for (const Enter& enter : enters) {
-            // A reaction may have switched a collider off: off colliders report nothing.
-            if (!stillThere(enter.a, enter.idA) || !stillThere(enter.b, enter.idB)) continue;
-            Collider& a = *enter.a;
-            Collider& b = *enter.b;
             if (enter.trigger) {
-                toRunning(a.gameObject(), [&](Component& c) { c.OnTriggerEnter(b); });
-                if (!stillThere(enter.b, enter.idB) || !stillThere(enter.a, enter.idA)) continue;
-                toRunning(b.gameObject(), [&](Component& c) { c.OnTriggerEnter(a); });
+                if (!destroyed(enter.a) && enter.b)
+                    toRunning(enter.a->gameObject(), [&](Component& c) { c.OnTriggerEnter(*enter.b); });
+                if (!destroyed(enter.b) && enter.a)
+                    toRunning(enter.b->gameObject(), [&](Component& c) { c.OnTriggerEnter(*enter.a); });
             } else {
                 Collision onA{enter.b, enter.point, enter.normal, enter.velocityA - enter.velocityB};
                 Collision onB{enter.a, enter.point, -enter.normal, enter.velocityB - enter.velocityA};
-                toRunning(a.gameObject(), [&](Component& c) { c.OnCollisionEnter(onA); });
-                if (!stillThere(enter.b, enter.idB) || !stillThere(enter.a, enter.idA)) continue;
-                toRunning(b.gameObject(), [&](Component& c) { c.OnCollisionEnter(onB); });
+                if (!destroyed(enter.a))
+                    toRunning(enter.a->gameObject(), [&](Component& c) { c.OnCollisionEnter(onA); });
+                if (!destroyed(enter.b))
+                    toRunning(enter.b->gameObject(), [&](Component& c) { c.OnCollisionEnter(onB); });
             }
         }
     }
@@ -605,40 +609,45 @@ Vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
     impl_->gravity = gravity;
+    impl_->gravitySetWhileRunning = true;
 }
 
 void PhysicsWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
-    impl_->gravity = {0, -9.81f, 0};
-    auto it = settings.find("gravity");
-    if (it == settings.end()) return;
-    const auto& g = *it;
-    if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number()) {
-        impl_->world.log().error("scene settings: gravity must be [x, y, z], got " + g.dump());
-        return;
+    Vec3 gravity{0, -9.81f, 0};
+    if (auto it = settings.find("gravity"); it != settings.end()) {
+        const auto& g = *it;
+        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
+            gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+        else
+            impl_->world.log().error("scene settings: gravity must be [x, y, z], got " + g.dump());
     }
-    impl_->gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+    // Once code has set gravity it is the run's, not the scene's: an arrow's flight sets it for good.
+    if (!impl_->gravitySetWhileRunning) impl_->gravity = gravity;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                QueryTriggers triggers) {
+                                                QueryTriggers triggers, QueryMovers movers) {
     Vec3 unit = direction.normalized();
     if (unit.sqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     impl_->syncAll();
     float length = std::min(maxDistance, kFarAway);
     btVector3 from = bt(origin), to = bt(origin + unit * length);
 
+    int skipped = 0;
+    if (triggers == QueryTriggers::Ignore) skipped |= kStaticTrigger | kMovingTrigger;
+    if (movers == QueryMovers::Ignore) skipped |= kMovingSolid | kMovingTrigger | kDynamicSolid;
     struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-        RayCallback(const btVector3& f, const btVector3& t, bool skipTriggers)
-            : ClosestRayResultCallback(f, t), skipTriggers(skipTriggers) {
+        RayCallback(const btVector3& f, const btVector3& t, int skipped)
+            : ClosestRayResultCallback(f, t), skipped(skipped) {
             m_collisionFilterGroup = kQuery;
             m_collisionFilterMask = kEveryGroup;
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-            return !skipTriggers || !(proxy->m_collisionFilterGroup & (kStaticTrigger | kMovingTrigger));
+            return !(proxy->m_collisionFilterGroup & skipped);
         }
-        bool skipTriggers;
-    } callback(from, to, triggers == QueryTriggers::Ignore);
+        int skipped;
+    } callback(from, to, skipped);
     impl_->collisionWorld->rayTest(from, to, callback);
     if (!callback.hasHit()) return std::nullopt;
     RaycastHit hit;

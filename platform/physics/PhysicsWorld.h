@@ -16,6 +16,9 @@ class Collider;
 class Rigidbody;
 
 enum class QueryTriggers { Collide, Ignore };
+// Whether a query sees the colliders moved by a rigid body, a character controller or a navigation agent: a
+// camera pulled in towards the hero looks past the hero's own capsule.
+enum class QueryMovers { Collide, Ignore };
 
 // The collision world of a scene: keeps Bullet in step with the transforms, moves rigid bodies, raises
 // trigger-enter and collision-enter, and answers ray, sweep and overlap queries.
@@ -27,10 +30,12 @@ public:
     ~PhysicsWorld() override;
 
     Vec3 gravity() const;
+    // Holds for the rest of the run: later scenes keep it over their own settings.
     void setGravity(Vec3 gravity);
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
-                                      QueryTriggers triggers = QueryTriggers::Collide);
+                                      QueryTriggers triggers = QueryTriggers::Collide,
+                                      QueryMovers movers = QueryMovers::Collide);
     // Colliders whose shapes overlap the sphere, in the order they were enabled.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                          QueryTriggers triggers = QueryTriggers::Collide);

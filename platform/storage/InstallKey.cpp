@@ -165,6 +165,30 @@ Number takeNumber(std::span<const unsigned char> bytes) {
     return static_cast<Number>(bits);
 }
 
+// The key in the file, or a new one written there (`made` then).
+void readOrMakeKey(const std::filesystem::path& file, std::array<unsigned char, masterBytes>& master,
+                   bool& made, StoreObserver* observer) {
+    std::error_code error;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, error));
+    std::string why;
+    bool ready = present && readKey(file, master, why);
+    if (present && !ready) {
+        const auto aside = keepAside(file, "bad");
+        const std::string where = aside ? "kept aside as " + aside->string() : "could not be moved aside";
+        report(observer, true,
+               "install key " + file.string() + " is unusable (" + why + "); " + where +
+                   "; a new key is made and guarded entries sealed under the old one read as absent");
+    }
+    if (!ready) {
+        made = true;
+        crypto_kdf_keygen(master.data());
+        if (!writeKey(file, master, why, observer))
+            report(observer, true,
+                   "install key " + file.string() + " could not be written (" + why +
+                       "); guarded entries saved in this run will not open in the next");
+    }
+}
+
 // Sub-key numbers: each kind of blob has its own key, so no blob ever opens as another kind.
 enum SubKey : std::uint64_t { nameSubKey = 1, unversionedSubKey = 2, entrySubKey = 3, ledgerSubKey = 4 };
 
@@ -188,26 +212,12 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
     : impl_(std::make_unique<Impl>()) {
     if (sodium_init() < 0)
         report(observer, true, "libsodium failed to start; guarded entries cannot be sealed");
-    const std::filesystem::path file = dataDir / "install.key";
     std::array<unsigned char, masterBytes> master{};
-    std::error_code error;
-    const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, error));
-    std::string why;
-    bool ready = present && readKey(file, master, why);
-    if (present && !ready) {
-        const auto aside = keepAside(file, "bad");
-        const std::string where = aside ? "kept aside as " + aside->string() : "could not be moved aside";
-        report(observer, true,
-               "install key " + file.string() + " is unusable (" + why + "); " + where +
-                   "; a new key is made and guarded entries sealed under the old one read as absent");
-    }
-    if (!ready) {
+    if (dataDir.empty()) {
         impl_->made = true;
         crypto_kdf_keygen(master.data());
-        if (!writeKey(file, master, why, observer))
-            report(observer, true,
-                   "install key " + file.string() + " could not be written (" + why +
-                       "); guarded entries saved in this run will not open in the next");
+    } else {
+        readOrMakeKey(dataDir / "install.key", master, impl_->made, observer);
     }
     static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
     crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), nameSubKey, kdfContext,

@@ -20,7 +20,8 @@ public:
     using Bytes = std::vector<unsigned char>;
 
     // A garbled or unreadable key file is kept aside (install.key.bad-N) and a new key made; a key that
-    // cannot be written is used for this run only. Either way one error goes to the observer.
+    // cannot be written is used for this run only. Either way one error goes to the observer. Without a data
+    // folder the key is made for this run and written nowhere.
     InstallKey(const std::filesystem::path& dataDir, StoreObserver* observer);
     ~InstallKey();
     InstallKey(const InstallKey&) = delete;

@@ -160,16 +160,20 @@ struct StoreDatabase::Impl {
     }
 
     std::optional<OpenFailure> open(const std::filesystem::path& file, StoreObserver* observer) {
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(file, error);
-        if (std::filesystem::is_symlink(status)) return OpenFailure{"it is a link, not a file", true};
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-            return OpenFailure{"it is not a regular file", true};
-        if (std::filesystem::exists(status) && std::filesystem::file_size(file, error) == 0 && !error)
-            return OpenFailure{"it is empty", true};
-        if (!std::filesystem::exists(status))
-            if (auto why = makeStore(file)) return OpenFailure{"a new store could not be made: " + *why};
-        int rc = sqlite3_open_v2(file.c_str(), &db, openFlags, nullptr);
+        // No file: the same store, held in memory.
+        const bool inMemory = file.empty();
+        if (!inMemory) {
+            std::error_code error;
+            const auto status = std::filesystem::symlink_status(file, error);
+            if (std::filesystem::is_symlink(status)) return OpenFailure{"it is a link, not a file", true};
+            if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+                return OpenFailure{"it is not a regular file", true};
+            if (std::filesystem::exists(status) && std::filesystem::file_size(file, error) == 0 && !error)
+                return OpenFailure{"it is empty", true};
+            if (!std::filesystem::exists(status))
+                if (auto why = makeStore(file)) return OpenFailure{"a new store could not be made: " + *why};
+        }
+        int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db, openFlags, nullptr);
         if (rc == SQLITE_CANTOPEN_SYMLINK) {
             close();
             return OpenFailure{"it is a link, not a file", true};
@@ -533,7 +537,13 @@ struct StoreDatabase::Impl {
 };
 
 StoreDatabase::StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer)
-    : observer_(observer), file_(dataDir / "steppe.db") {
+    : observer_(observer), file_(dataDir.empty() ? std::filesystem::path() : dataDir / "steppe.db") {
+    if (dataDir.empty()) {
+        impl_ = std::make_unique<Impl>(dataDir, observer_);
+        if (auto failure = impl_->open(file_, observer_))
+            report(true, "the stores could not be made in memory (" + failure->why + ")");
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
     if (error && observer_)

@@ -28,6 +28,7 @@ public:
     // Never fails: a damaged or empty file, a link, or a file that is not a store is kept aside
     // (steppe.db.corrupt-N) and a fresh store started; a file that cannot be opened at all leaves the stores
     // in memory only. Each case reports one error. Guarded rows are checked against the ledger here.
+    // Without a data folder the store is held in memory and no file is made.
     StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer);
     // Commits what is still staged, so an orderly shutdown loses nothing.
     ~StoreDatabase();

@@ -2,30 +2,14 @@
 
 #include "platform/engine/World.h"
 
-#include <cstdlib>
-#include <string>
-
 namespace steppe {
 
-namespace {
-std::filesystem::path makeScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "steppe-stores-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-} // namespace
-
-StoreService::StoreService(World& world) : world_(world) {
-    std::filesystem::path dir = world.options().dataDir;
-    if (dir.empty()) dir = scratch_ = makeScratchDir();
-    stores_ = std::make_unique<Stores>(dir, this);
-}
+StoreService::StoreService(World& world)
+    : world_(world), stores_(std::make_unique<Stores>(world.options().dataDir, this)) {}
 
 StoreService::~StoreService() {
     stores_->setObserver(nullptr);
     stores_.reset();
-    std::error_code ec;
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
 }
 
 void StoreService::storeWrite(StoreKind store, std::string_view op, std::string_view key,

@@ -10,8 +10,8 @@ namespace steppe {
 
 class World;
 
-// The world's two stores: opened in the data folder, committed at the end of every frame with writes, and
-// every write, delete and save in the trace.
+// The world's two stores: opened in the data folder (in memory when the world has none), committed at the
+// end of every frame with writes, and every write, delete and save in the trace.
 class StoreService : public WorldService, public StoreObserver {
 public:
     explicit StoreService(World& world);
@@ -31,7 +31,6 @@ private:
     void storeLog(bool error, std::string_view text) override;
 
     World& world_;
-    std::filesystem::path scratch_; // a world without a data folder keeps its stores here, removed at the end
     std::unique_ptr<Stores> stores_;
 };
 

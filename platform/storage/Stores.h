@@ -14,7 +14,8 @@ namespace steppe {
 //   install.key                                             the per-install sealing key, mode 0600
 //   steppe.db.corrupt-N, install.key.bad-N                  bad files (or links) kept aside, never read again
 //   steppe.db.tampered-N                                    a store altered by hand, as it was found
-// No file there is opened through a link.
+// No file there is opened through a link. Without a data folder both stores live in memory and nothing is
+// written to disk.
 // Opening never fails; what went wrong is reported to the observer. Not thread-safe: the frame loop's thread.
 class Stores {
 public:

@@ -344,7 +344,8 @@ TEST(Mob, ValidationRefusesDeathsThatNeverEndAndWarnsOfShortAttacks) {
          "shorter than 1.2 s"},
         {"a death clip that stops is refused", {{"dead", {{"name", "Dead"}, {"length", 1}}}}, true, ""},
         {"no health is refused", {{"maxHealth", 0}}, true, ""},
-        {"an unset clip warns", {{"idle", nullptr}}, false, "field idle must be set"},
+        {"an unset idle clip warns", {{"idle", nullptr}}, false, "field idle: not set"},
+        {"an unset death clip is refused", {{"dead", nullptr}}, true, ""},
     };
     for (const Case& c : cases) {
         SceneBuilder builder("content");

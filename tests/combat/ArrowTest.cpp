@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace steppe::test {
 namespace {
 
@@ -27,15 +29,23 @@ Json range(const std::string& archerName, const std::vector<Json>& targets) {
                     {{"type", "BoxCollider"}, {"size", {0.05, 0.05, 0.6}}},
                     {{"type", "TrailRenderer"}},
                     {{"type", "Arrow"}}}}};
-    Json archer = {
-        {"id", "Archer"},
-        {"name", archerName},
-        {"tag", "Player"},
-        {"transform", {{"position", {0, 1, 0}}}},
-        {"components",
-         {{{"type", "Animation"}, {"playAutomatically", false}, {"clips", {shoot}}},
-          {{"type", "Figher"}, {"attackArrow", shoot}, {"attack", shoot}, {"arrow", {{"ref", "Bow"}}}}}},
-        {"children", {arrow}}};
+    // The archer carries a sword as every hero does, though it is never swung here.
+    const Json swing = {{"name", "Swing"}, {"length", 1}};
+    Json archer = {{"id", "Archer"},
+                   {"name", archerName},
+                   {"tag", "Player"},
+                   {"transform", {{"position", {0, 1, 0}}}},
+                   {"components",
+                    {{{"type", "Animation"}, {"playAutomatically", false}, {"clips", {shoot}}},
+                     {{"type", "Figher"},
+                      {"attack1", swing},
+                      {"attack2", swing},
+                      {"attack3", swing},
+                      {"attack4", swing},
+                      {"attackArrow", shoot},
+                      {"attack", shoot},
+                      {"arrow", {{"ref", "Bow"}}}}}},
+                   {"children", {arrow}}};
     archer["children"][0]["id"] = "Bow";
     Json objects = {archer, {{"name", "Arrows"}, {"components", {{{"type", "ArrowManager"}}}}}};
     for (const Json& t : targets)
@@ -48,7 +58,11 @@ Json target(const std::string& name, const std::string& tag, bool soldier) {
               {"tag", tag},
               {"transform", {{"position", {0, 1.5, 10}}}},
               {"components", {{{"type", "BoxCollider"}, {"size", {2, 2, 1}}}}}};
-    if (soldier) t["components"].push_back({{"type", "Mob"}, {"maxHealth", 1000}});
+    if (soldier)
+        t["components"].push_back({{"type", "Mob"},
+                                   {"maxHealth", 1000},
+                                   {"dead", {{"name", "Dead"}, {"length", 1}, {"wrapMode", "ClampForever"}}},
+                                   {"attackClip", {{"name", "Attack"}, {"length", 1.2}}}});
     return t;
 }
 
@@ -95,6 +109,25 @@ TEST(Arrow, AimedShotSpendsAnArrowFliesSticksIntoTheSoldierAndFollowsIt) {
         w.seconds(1.5);
         EXPECT_EQ(flyingArrow(w.world), nullptr) << "the copy lives 3 s";
     }
+}
+
+TEST(Arrow, AnArrowShotBeforeItsSoldierCameStillCostsTheSoldierItsArrowDamage) {
+    CombatWorld w;
+    Json soldier = target("Soldier", "Enemy", true);
+    soldier["active"] = false;
+    w.load(range("Karakter", {soldier}));
+    w.frames(1);
+    w.component<Figher>("Karakter").Bow();
+    ASSERT_NE(flyingArrow(w.world), nullptr);
+    // The soldier's collider registers after the arrow's, so the arrow reacts first and switches its own off.
+    auto held = std::ranges::find_if(w.world.objects(), [](GameObject* o) { return o->name() == "Soldier"; });
+    ASSERT_NE(held, w.world.objects().end());
+    GameObject& standing = **held;
+    standing.setActive(true);
+    w.seconds(0.6);
+    auto& mob = *standing.getComponent<Mob>();
+    EXPECT_TRUE(flyingArrow(w.world)->getComponent<Arrow>()->hasCollided);
+    EXPECT_EQ(mob.health, 1000 - mob.ArrowDamage);
 }
 
 struct HitCase {

@@ -43,7 +43,11 @@ Json enemy(const std::string& name, Vec3 at) {
     return {{"name", name},
             {"tag", "Enemy"},
             {"transform", {{"position", {at.x, at.y, at.z}}}},
-            {"components", {{{"type", "Mob"}, {"maxHealth", 1000}}}}};
+            {"components",
+             {{{"type", "Mob"},
+               {"maxHealth", 1000},
+               {"dead", {{"name", "Dead"}, {"length", 1}, {"wrapMode", "ClampForever"}}},
+               {"attackClip", {{"name", "Attack"}, {"length", 1.2}}}}}}};
 }
 
 Json scene(std::vector<Json> objects) {

@@ -35,5 +35,22 @@ TEST(MoneyAcrossRuns, WhatOneRunStoresTheNextRunReadsAndNothingShowsInClear) {
     EXPECT_EQ(bytes.find("CurrentMoney"), std::string::npos) << "a guarded key's name is sealed";
 }
 
+TEST(MoneyAcrossRuns, WithoutADataFolderARunKeepsItsMoneyToItselfAndLeavesNoFile) {
+    // Home, data home, temporary folder and working folder all point into one empty folder.
+    TempDir home;
+    TempDir traces;
+    std::string args =
+        "--headless --scenes " STEPPE_SOURCE_DIR "/tests/fixtures/scenes --scene Purse --seconds 1 "
+        "--input " STEPPE_SOURCE_DIR "/tests/fixtures/scripts/purse-pay.json --trace ";
+    std::string h = home.path.string();
+    std::string env = "cd " + h + " && HOME=" + h + " XDG_DATA_HOME=" + h + "/data TMPDIR=" + h + " ";
+    for (const char* run : {"first.jsonl", "second.jsonl"}) {
+        RunResult result = runBinary(env + STEPPE_BINARY, args + (traces.path / run).string());
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(probes(traces.path / run), (std::vector<nlohmann::json>{0, 5})) << run;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.path));
+}
+
 } // namespace
 } // namespace steppe

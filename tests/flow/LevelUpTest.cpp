@@ -1,6 +1,8 @@
 #include "flow/LevelUp.h"
 #include "tests/flow/FlowFixture.h"
 
+#include "platform/engine/SceneBuilder.h"
+
 namespace steppe::testing {
 namespace {
 
@@ -30,6 +32,28 @@ TEST(LevelUp, TheKillGoalWinsAtOrAboveItsValueTwoSecondsLater) {
         EXPECT_EQ(level.barPaysToo(), !c.wins) << c.what << ": a won level is the watcher's alone";
         auto* goal = level.world.findObjectOfType<LevelUp>();
         EXPECT_EQ(goal->die, !c.wins) << c.what << ": completed, never to run again";
+    }
+}
+
+TEST(LevelUp, AGoalAboveTheBarsBaseIsRefused) {
+    auto scene = [](float goal) {
+        return Json{
+            {"objects",
+             {{{"name", "Bar"}, {"components", {{{"type", "CanBari"}, {"experienceBase", 10}}}}},
+              {{"name", "Goal"}, {"components", {{{"type", "LevelUp"}, {"GerekliExperience", goal}}}}}}}};
+    };
+    SceneBuilder builder("content");
+    EXPECT_NO_THROW(builder.buildScene(scene(10), "Level1.json")) << "the base itself is reached";
+    try {
+        builder.buildScene(scene(11), "Level1.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find(
+                "Level1.json: object \"Goal\", component LevelUp, field GerekliExperience: goal 11 is above "
+                "the action bar's experienceBase 10"),
+            std::string::npos)
+            << e.what();
     }
 }
 

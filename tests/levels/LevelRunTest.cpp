@@ -99,6 +99,11 @@ public:
         return *this;
     }
 
+    Session& screen(int width, int height) {
+        extra_ += " --width " + std::to_string(width) + " --height " + std::to_string(height);
+        return *this;
+    }
+
     // An empty `until` plays the whole `seconds`.
     Played play(const std::string& scene, const std::string& script, const std::string& until,
                 double seconds) {
@@ -243,6 +248,52 @@ TEST(TestScenes, AWatcherCompletesTheLevelOnceAndANumberedLevelAlsoOpensTheNext)
                   -1)
             << c.what;
     }
+}
+
+TEST(Level1, TheJoystickWalksTheHeroWhoTrotsAfterThreeSecondsAndRunsWhileShiftIsHeld) {
+    Session run;
+    Played p = run.play("Level1", "content/scripts/level1-walk.json", "", 8);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    auto probe = [](const std::string& path) {
+        return [=](const Json& l) { return l["kind"] == "probe" && l["path"] == path; };
+    };
+    Match gait = probe("Karakter/ThirdPersonController._characterState");
+    EXPECT_EQ(p.values(gait), (std::vector<Json>{1, 2, 3})) << "walking, trotting, running";
+    EXPECT_EQ(p.values(probe("Karakter/Adimlar/AudioSource.mute")), (std::vector<Json>{false, false}));
+
+    // The hero's clips, and when each started.
+    std::vector<std::string> clips;
+    std::vector<double> times;
+    for (const Json& l : p.lines)
+        if (l["kind"] == "anim" && l["object"] == "Karakter") {
+            clips.push_back(l["clip"]);
+            times.push_back(l["t"]);
+        }
+    ASSERT_EQ(clips, (std::vector<std::string>{"HeroIdle", "HeroWalk", "HeroRun", "HeroWalk", "HeroIdle"}));
+    const double frame = 1.0 / 60 + 1e-9;
+    EXPECT_NEAR(times[1], 1.0, frame) << "the drag sets him walking at once";
+    EXPECT_NEAR(times[2], 4.5, frame) << "running in the frame the shift key goes down";
+    EXPECT_NEAR(times[3], 6.0, frame);
+    EXPECT_GT(times[4], 7.0) << "standing again after the knob is let go";
+    EXPECT_LT(times[4], 7.5);
+
+    // Footsteps sound from his feet while he moves, and not before.
+    int firstStep = p.find([](const Json& l) { return l["kind"] == "sound" && l["clip"] == "Step"; });
+    ASSERT_GE(firstStep, 0);
+    EXPECT_EQ(p.lines[firstStep]["object"], "Adimlar");
+    EXPECT_GT(p.timeOf(firstStep), 1.0);
+}
+
+TEST(Level1, OnAFullHdScreenTheKnobTravels180PixelsAndSpringsBack) {
+    Session run;
+    run.screen(1920, 1080);
+    Played p = run.play("Level1", "tests/levels/scripts/level1-joystick-1920.json", "", 2);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    std::vector<Json> probes;
+    for (const Json& l : p.lines)
+        if (l["kind"] == "probe") probes.push_back(l["value"]);
+    // The radius, then the offsets for a finger 300 to the right of the rest position, then after release.
+    EXPECT_EQ(probes, (std::vector<Json>{180.0, 180.0, 0.0, 0.0, 0.0}));
 }
 
 TEST(Level1, TheNextLevelButtonLoadsLevel2BehindTheLoadingScreen) {

@@ -9,7 +9,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// The wolf's states: an attack that returns to idle on its own, a run held by a bool, a death from anywhere.
+// The wolf's states: an attack that returns to idle on its own, a run held by a bool, a death from anywhere
+// that a second blow does not replay.
 constexpr const char* kWolfAnimator = R"({
     "parameters": [{"name": "Attack", "type": "trigger"}, {"name": "Die", "type": "trigger"},
                    {"name": "Run", "type": "bool"}],
@@ -20,7 +21,7 @@ constexpr const char* kWolfAnimator = R"({
                                                             {"time": 0.5, "value": [0, 1, 0]}]}]}},
                {"name": "Dead", "length": 2}],
     "defaultState": "Idle",
-    "transitions": [{"from": "*", "to": "Dead", "conditions": [{"trigger": "Die"}]},
+    "transitions": [{"from": "*", "to": "Dead", "conditions": [{"trigger": "Die"}], "intoCurrent": false},
                     {"from": "Idle", "to": "Attack", "conditions": [{"trigger": "Attack"}]},
                     {"from": "Attack", "to": "Idle", "exitTime": 1},
                     {"from": "Idle", "to": "Run", "conditions": [{"bool": "Run", "is": true}]},
@@ -53,6 +54,47 @@ TEST_F(AnimatorTest, TriggerMovesToItsStateAndIsConsumed) {
     steps(5);
     EXPECT_EQ(animator.currentStateName(), "Idle");
     EXPECT_THAT(animLines, ElementsAre("Wolf Idle", "Wolf Attack", "Wolf Idle"));
+}
+
+// An attack button's look: pressed while its attack recharges, normal after.
+std::string buttonAnimator(const std::string& intoCurrent) {
+    return R"({"parameters": [{"name": "Pressed", "type": "trigger"}, {"name": "Normal", "type": "trigger"}],
+        "states": [{"name": "Normal", "length": 1}, {"name": "Pressed", "length": 1}],
+        "defaultState": "Normal",
+        "transitions": [{"from": "*", "to": "Pressed", "conditions": [{"trigger": "Pressed"}])" +
+           intoCurrent + R"(},
+                        {"from": "*", "to": "Normal", "conditions": [{"trigger": "Normal"}])" +
+           intoCurrent + "}]}";
+}
+
+TEST_F(AnimatorTest, ATriggerForTheCurrentStateRestartsItAndDoesNotFireLater) {
+    struct Case {
+        const char* what;
+        std::string intoCurrent;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"from any state, by default", "", {"Button Normal", "Button Pressed"}},
+        {"turned off, the trigger waits and fires once another state is entered",
+         R"(, "intoCurrent": false)",
+         {"Button Normal", "Button Pressed", "Button Normal"}},
+    };
+    for (const Case& c : cases) {
+        animLines.clear();
+        writeContent("animators/Button.json", buttonAnimator(c.intoCurrent));
+        load(
+            R"({"objects": [{"name": "Button", "components": [{"type": "Animator", "controller": "Button"}]}]})");
+        Animator& animator = component<Animator>("Button");
+        steps(30);
+        animator.setTrigger("Normal");
+        steps(1);
+        if (c.intoCurrent.empty()) {
+            EXPECT_EQ(animator.normalizedTime(), 0) << c.what << ": restarted";
+        }
+        animator.setTrigger("Pressed");
+        steps(10);
+        EXPECT_EQ(animLines, c.lines) << c.what;
+    }
 }
 
 TEST_F(AnimatorTest, ExitTimeReturnsToTheNextStateWhenTheStateEnds) {

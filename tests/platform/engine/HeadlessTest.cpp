@@ -73,18 +73,47 @@ TEST_F(HeadlessTest, ExitCodesTellWhatWentWrong) {
     }
 }
 
-TEST_F(HeadlessTest, UntilEndsTheRunAfterTheFrameOfTheLine) {
-    RunResult run = runSteppe(
-        headless("--scene Wander --until log:none --seconds 2 --trace " + (dir / "t.jsonl").string()));
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+TEST_F(HeadlessTest, UntilEndsTheRunAfterTheFrameOfTheLineAndOneNeverMetFails) {
+    RunResult run = runSteppe(headless("--scene Wander --until analytics:NeverHappens --seconds 5 --trace " +
+                                       (dir / "t.jsonl").string()));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("error: --until analytics:NeverHappens was not met"), std::string::npos)
+        << run.output;
+    EXPECT_NE(
+        run.output.find("summary: scene Wander, 300 frames, 5 s game time, ended by the time limit (5 s)"),
+        std::string::npos)
+        << run.output;
     std::string trace = readFile(dir / "t.jsonl");
-    // The first "active" line comes at 0.25 s; the run stops at the end of that frame.
+    // The first "active" line comes at 0.25 s (frame 16); the run stops at the end of that frame.
     RunResult stopped =
         runSteppe(headless("--scene Wander --until active:Lamp --trace " + (dir / "u.jsonl").string()));
     EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
+    EXPECT_NE(stopped.output.find("summary: scene Wander, 16 frames, 0.27 s game time, ended by active:Lamp"),
+              std::string::npos)
+        << stopped.output;
     std::string lines = readFile(dir / "u.jsonl");
     EXPECT_NE(lines.find("\"object\":\"Lamp\""), std::string::npos);
     EXPECT_LT(lines.size(), trace.size());
+}
+
+TEST_F(HeadlessTest, TheSummaryTellsWhatEndedTheRun) {
+    struct Case {
+        std::string arguments;
+        std::string summary;
+    };
+    std::vector<Case> cases = {
+        {headless("--scene Wander --frames 10"),
+         "summary: scene Wander, 10 frames, 0.17 s game time, ended by "
+         "the frame limit (10 frames)\n"},
+        {headless("--scene Wander --seconds 1 --fps 30"),
+         "summary: scene Wander, 30 frames, 1 s game time, ended by the time limit (1 s)\n"},
+        {headless("--scene Wander --seconds 1 --input " + kFixtures + "/scripts/missing-object.json"),
+         "ended by an input failure (step 0"},
+    };
+    for (auto& c : cases) {
+        RunResult run = runSteppe(c.arguments);
+        EXPECT_NE(run.output.find(c.summary), std::string::npos) << c.arguments << "\n" << run.output;
+    }
 }
 
 TEST_F(HeadlessTest, AnAttackClipSwingsTheBladeThroughAStandingSoldierOnce) {

@@ -1,5 +1,7 @@
 #include "tests/platform/engine/Recorder.h"
 
+#include "platform/engine/SceneView.h"
+
 namespace steppe::testing {
 
 std::vector<std::string>& calls() {
@@ -15,12 +17,18 @@ void Recorder::describe(Describe<Recorder>& d) {
     d.field("other", &Recorder::other);
     d.field("peer", &Recorder::peer);
     d.field("onPing", &Recorder::onPing);
+    d.field("nextScene", &Recorder::nextScene);
     d.method("Ping", &Recorder::Ping);
     d.method("Take", &Recorder::Take);
     d.method("SetFlag", &Recorder::SetFlag);
     d.check([](const Recorder& r, ValidationReport& report) {
         if (r.label.empty()) report.warn("label is empty");
         if (r.count == 13) report.refuse("count 13 brings bad luck");
+    });
+    d.checkScene([](const Recorder& r, const SceneView& scene, ValidationReport& report) {
+        checkSceneName(scene, "nextScene", r.nextScene, report);
+        if (const Recorder* peer = scene.referenced<Recorder>(r, "peer"); peer && peer->label == "stranger")
+            report.refuse("peer", "a stranger is no peer");
     });
 }
 

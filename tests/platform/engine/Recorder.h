@@ -15,6 +15,7 @@ std::vector<std::string>& calls();
 class Recorder : public Behaviour {
 public:
     std::string label = "?";
+    std::string nextScene;
     int count = 0;
     float received = 0;
     bool flag = false;

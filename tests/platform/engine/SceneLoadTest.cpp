@@ -159,6 +159,44 @@ TEST_F(EngineTest, TypesCheckTheirOwnRulesAtLoad) {
     }
 }
 
+TEST_F(EngineTest, TheSceneWidePassSeesBoundReferencesAndTheSceneFolders) {
+    SceneBuilder builder(fixtureOptions().contentDir, {STEPPE_SOURCE_DIR "/tests/fixtures/scenes"});
+    auto scene = [](Json hero) {
+        hero.update({{"type", "Recorder"}, {"label", "hero"}});
+        return Json{{"objects",
+                     {{{"name", "Hero"}, {"components", {hero}}},
+                      {{"id", "s"}, {"name", "Stranger"}, {"components", {recorder("stranger")}}},
+                      {{"id", "f"}, {"name", "Friend"}, {"components", {recorder("friend")}}}}}};
+    };
+    struct Case {
+        const char* what;
+        Json hero;
+        std::string refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {"a scene of the content folder", {{"nextScene", "Camp"}}, ""},
+        {"a scene of a scene folder", {{"nextScene", "Wander"}}, ""},
+        {"no scene name set", Json::object(), ""},
+        {"a scene that is not there",
+         {{"nextScene", "Camp2"}},
+         "s.json: object \"Hero\", component Recorder, field nextScene: no scene \"Camp2\""},
+        {"a path for a name", {{"nextScene", "../Camp"}}, "field nextScene: \"../Camp\" is not a scene name"},
+        {"a referenced component's own value",
+         {{"peer", {{"ref", "s"}}}},
+         "field peer: a stranger is no peer"},
+        {"a good peer", {{"peer", {{"ref", "f"}}}}, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            builder.buildScene(scene(c.hero), "s.json");
+            EXPECT_EQ(c.refusal, "") << c.what << ": accepted";
+        } catch (const SceneError& e) {
+            EXPECT_NE(c.refusal, "") << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
 TEST_F(EngineTest, MalformedJsonNamesTheLine) {
     TempDir temp;
     auto file = temp.path / "malformed.json";

@@ -75,6 +75,80 @@ TEST(Collisions, GravityChangedWhileRunningAndBodiesThatStopFalling) {
     EXPECT_FALSE(dropped.getComponent<Rigidbody>());
 }
 
+TEST(Collisions, GravitySetWhileRunningHoldsInTheScenesLoadedAfter) {
+    World world;
+    world.service<PhysicsWorld>().setGravity({0, -4.5f, 0});
+    // The drop scene asks for -20 of its own; the run's gravity holds over it, as over a scene without one.
+    for (const Json& scene : {kDropScene, Json::parse(R"({"objects": [{"name": "Crate", "transform":
+            {"position": [0, 50, 0]}, "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]}]})")}) {
+        world.scenes().loadDocument(scene, "drop.json");
+        world.step(1.0 / 60);
+        Rigidbody& body = *world.find("Crate")->getComponent<Rigidbody>();
+        body.velocity = {};
+        for (int i = 0; i < 6; ++i)
+            world.step(1.0 / 60);
+        EXPECT_NEAR(body.velocity.y, -4.5f / 10, 1e-5f) << scene.dump();
+    }
+}
+
+// Reacts to its first contact as told; a pair's other party should hear of it all the same.
+class FirstReaction : public Behaviour {
+public:
+    enum class Does {
+        Nothing,
+        SwitchesItsColliderOff,
+        SwitchesTheOthersOff,
+        DestroysItself,
+        DestroysTheOther
+    };
+    Does does = Does::Nothing;
+
+    void OnTriggerEnter(Collider& other) override { react(other); }
+    void OnCollisionEnter(Collision& collision) override { react(*collision.collider); }
+
+private:
+    void react(Collider& other) {
+        if (does == Does::SwitchesItsColliderOff) getComponent<Collider>()->setEnabled(false);
+        if (does == Does::SwitchesTheOthersOff) other.setEnabled(false);
+        if (does == Does::DestroysItself) world().destroy(gameObject());
+        if (does == Does::DestroysTheOther) world().destroy(other.gameObject());
+    }
+};
+STEPPE_COMPONENT(FirstReaction)
+
+TEST(Collisions, EveryContactReachesBothPartiesUnlessTheSecondIsDestroyedFirst) {
+    struct Case {
+        const char* what;
+        FirstReaction::Does does;
+        bool secondHears;
+    };
+    const Case cases[] = {
+        {"nothing done", FirstReaction::Does::Nothing, true},
+        {"the first switches its own collider off", FirstReaction::Does::SwitchesItsColliderOff, true},
+        {"the first switches the second's collider off", FirstReaction::Does::SwitchesTheOthersOff, true},
+        {"the first destroys itself", FirstReaction::Does::DestroysItself, true},
+        {"the first destroys the second", FirstReaction::Does::DestroysTheOther, false},
+    };
+    for (bool trigger : {true, false}) {
+        for (const Case& c : cases) {
+            // The first party registers first; the second, a crate in it or resting on it, touches it in
+            // frame 1.
+            PhysicsScene scene;
+            auto& first = scene.box("First", {0, -0.5f, 0}, {4, 1, 4}, trigger);
+            first.addComponent<FirstReaction>().does = c.does;
+            auto& crate = scene.box("Crate", {0, trigger ? -0.5f : 0.504f, 0}, {1, 1, 1});
+            crate.addComponent<Rigidbody>();
+            auto& log = crate.addComponent<ContactLog>();
+            scene.start();
+            scene.frames(1);
+            std::vector<std::string> expected;
+            if (c.secondHears)
+                expected.push_back(std::string("1 ") + (trigger ? "trigger" : "collision") + " First");
+            EXPECT_EQ(log.lines, expected) << c.what << (trigger ? " (trigger)" : " (solid)");
+        }
+    }
+}
+
 TEST(Collisions, ArrowHitsWallMovingFastAndNoneBetweenStaticOrCarriedSolids) {
     PhysicsScene scene;
     // 30 units/s covers half a unit a frame: more than the wall is thick.

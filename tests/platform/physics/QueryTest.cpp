@@ -61,5 +61,34 @@ TEST(Queries, RaySeesObjectsMovedThisFrameAndOverlapSphereTheRealShapes) {
     EXPECT_THAT(names({1.5f, 0, 0}, 1.2f, QueryTriggers::Collide), ElementsAre("Ball"));
 }
 
+TEST(Queries, RayThatIgnoresMoversPassesTheHerosCapsuleAndEveryMovingBodyToTheWall) {
+    // A camera behind the hero looks back along -z at it: the hero, its sword, a crate, a cart and a wall.
+    PhysicsScene scene;
+    auto& hero = scene.object("Hero", {0, 0, 2});
+    hero.addComponent<CharacterController>().center = {0, 1, 0};
+    auto& sword = scene.box("Sword", {0, 1, 3}, {0.2f, 0.2f, 1}, true);
+    sword.transform().setParent(&hero);
+    auto& crate = scene.box("Crate", {0, 1, 4}, {1, 1, 1});
+    crate.addComponent<Rigidbody>().useGravity = false;
+    auto& cart = scene.box("Cart", {0, 1, 6}, {1, 1, 1});
+    cart.addComponent<Rigidbody>().isKinematic = true;
+    scene.box("Wall", {0, 1, 8}, {4, 4, 1});
+    scene.start();
+    scene.frames(1);
+
+    auto first = [&](QueryTriggers triggers, QueryMovers movers) {
+        auto hit = scene.physics().raycast({0, 1, 0}, {0, 0, 1}, PhysicsWorld::kUnlimited, triggers, movers);
+        return hit ? hit->gameObject()->name() : std::string("nothing");
+    };
+    EXPECT_EQ(first(QueryTriggers::Collide, QueryMovers::Collide), "Hero");
+    EXPECT_EQ(first(QueryTriggers::Collide, QueryMovers::Ignore), "Wall");
+    EXPECT_EQ(first(QueryTriggers::Ignore, QueryMovers::Ignore), "Wall");
+
+    // Without its movers the crate is a static box again, and the ray stops there.
+    scene.world.destroy(*crate.getComponent<Rigidbody>());
+    scene.frames(1);
+    EXPECT_EQ(first(QueryTriggers::Collide, QueryMovers::Ignore), "Crate");
+}
+
 } // namespace
 } // namespace steppe::test

@@ -48,6 +48,24 @@ TEST(Persistence, CommittedEntriesComeBackOnReopen) {
     EXPECT_THAT(observer.events, IsEmpty());
 }
 
+TEST(Persistence, WithoutADataFolderTheStoresWorkInMemoryAndAreGoneWithThem) {
+    {
+        RecordingObserver observer;
+        Stores stores({}, &observer);
+        stores.plain().setInt("CurrentHeal", 3);
+        stores.guarded().setInt("CurrentMoney", 20);
+        ASSERT_TRUE(stores.commitFrame());
+        ASSERT_TRUE(stores.plain().save());
+        EXPECT_EQ(observer.events.back(), "plain save");
+        EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 3);
+        EXPECT_EQ(stores.guarded().getInt("CurrentMoney"), 20);
+        EXPECT_THAT(observer.errors, IsEmpty());
+    }
+    Stores again({});
+    EXPECT_FALSE(again.plain().exists("CurrentHeal"));
+    EXPECT_FALSE(again.guarded().exists("CurrentMoney"));
+}
+
 TEST(Persistence, ANonFiniteFloatIsRefusedAndTheCommitGoesOn) {
     DataDir dir;
     {

@@ -38,4 +38,28 @@ TEST(UiEndToEnd, AScriptedClickRunsTheButtonsActionsOnce) {
     EXPECT_NE(output.find("CloseButton"), std::string::npos) << output;
 }
 
+// A button over the right half of the screen and a touch at x 700: inside on the default 1280-wide screen,
+// outside on one 1600 wide, inside again on one 1000 wide.
+TEST(UiEndToEnd, WidthAndHeightSizeTheScreenOfAHeadlessRun) {
+    struct Case {
+        std::string size;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"", true}, {" --width 1600 --height 720", false}, {" --width 1000 --height 300", true}};
+    for (const Case& c : cases) {
+        steppe::TempDir temp;
+        steppe::RunResult run = steppe::runSteppe("--headless --scenes " + kFixtures +
+                                                  "/scenes --scene RightHalf --seconds 1 --input " +
+                                                  kFixtures + "/scripts/touch-right-half.json --trace " +
+                                                  (temp.path / "trace.jsonl").string() + c.size);
+        ASSERT_EQ(run.exitCode, 0) << c.size << "\n" << run.output;
+        std::ifstream trace(temp.path / "trace.jsonl");
+        int clicks = 0;
+        for (std::string line; std::getline(trace, line);)
+            if (nlohmann::json::parse(line)["kind"] == "click") ++clicks;
+        EXPECT_EQ(clicks, c.pressed ? 1 : 0) << c.size;
+    }
+}
+
 } // namespace

@@ -10,11 +10,12 @@ Json rect(Json fields) {
     return fields;
 }
 
-Json node(const std::string& name, Json rectFields, Json children = Json::array(), Vec3 scale = Vec3::one()) {
+Json node(const std::string& name, Json rectFields, const std::vector<Json>& children = {},
+          Vec3 scale = Vec3::one()) {
     return {{"name", name},
             {"transform", {{"scale", {scale.x, scale.y, scale.z}}}},
-            {"components", {rect(std::move(rectFields))}},
-            {"children", std::move(children)}};
+            {"components", Json::array({rect(std::move(rectFields))})},
+            {"children", Json(children)}};
 }
 
 } // namespace
@@ -23,7 +24,7 @@ TEST_F(UiTest, WidgetsLandWhereTheirAnchorsPivotAndScaleSay) {
     struct Case {
         std::string label;
         Vec2 screen;
-        Json widgets; // children of the canvas; the one checked is named "W"
+        std::vector<Json> widgets; // children of the canvas; the one checked is named "W"
         Rect expected;
     };
     std::vector<Case> cases = {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace steppe::testing {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -23,7 +25,11 @@ protected:
             if (kind == "click" || kind == "text" || kind == "active") traced.push_back(line);
         });
     }
-    void load(Json objects) { world.scenes().loadDocument({{"objects", std::move(objects)}}, "test.json"); }
+    // Lists of objects and components are vectors: a one-element braced list turned into a Json is an
+    // array under GCC but the element itself under clang.
+    void load(const std::vector<Json>& objects) {
+        world.scenes().loadDocument({{"objects", Json(objects)}}, "test.json");
+    }
     void steps(int n = 1) {
         for (int i = 0; i < n; ++i)
             world.step(kFrame);
@@ -53,16 +59,16 @@ protected:
     }
 
     // A canvas holding `children`; widgets are 100 × 100 at the centre unless placed.
-    static Json canvas(const std::string& name, int sortOrder, Json children) {
+    static Json canvas(const std::string& name, int sortOrder, const std::vector<Json>& children) {
         return {{"name", name},
                 {"components",
                  {{{"type", "Canvas"}, {"sortOrder", sortOrder}, {"referenceResolution", {800, 600}}}}},
-                {"children", std::move(children)}};
+                {"children", Json(children)}};
     }
-    static Json widget(const std::string& name, Json components, Vec2 position = {}) {
+    static Json widget(const std::string& name, std::vector<Json> components, Vec2 position = {}) {
         components.insert(components.begin(),
                           Json{{"type", "RectTransform"}, {"anchoredPosition", {position.x, position.y}}});
-        return {{"id", name}, {"name", name}, {"components", std::move(components)}};
+        return {{"id", name}, {"name", name}, {"components", Json(components)}};
     }
     static Json action(const std::string& target, const std::string& method) {
         return {{"target", target}, {"component", "WidgetRecorder"}, {"method", method}};

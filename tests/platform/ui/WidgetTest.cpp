@@ -101,7 +101,7 @@ TEST_F(UiTest, IgnoredPressesReachNoAction) {
                    {widget("Attack", {{{"type", "Image"}},
                                       {{"type", "Button"}, {"onClick", {action("Listener", "Poke")}}}})})};
         c.setUp(scene);
-        load(scene);
+        load(scene.get<std::vector<Json>>());
         traced.clear();
         GameObject* button = nullptr;
         for (GameObject* o : world.objects())
