@@ -1,6 +1,8 @@
 #include "app/WindowedRunner.h"
 
 #include "app/GameSetup.h"
+#include "platform/device/Device.h"
+#include "platform/device/SystemLinkOpener.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -36,6 +38,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         return 2;
     }
 
+    SystemLinkOpener linkOpener; // outlives the world that calls it
     World world(worldOptions);
     if (!GameSetup::openTrace(world, options)) return 2;
     Renderer& renderer = world.service<Renderer>();
@@ -50,6 +53,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         std::cerr << "error: " << *error << '\n';
         return 2;
     }
+    // Only the window opens pages; headless runs trace the link and open nothing.
+    world.service<Device>().setOpener([&linkOpener](const std::string& url) { return linkOpener.open(url); });
     if (!GameSetup::startScene(world, options)) return 2;
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));
