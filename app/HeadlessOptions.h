@@ -28,6 +28,9 @@ struct HeadlessOptions {
     uint32_t seed = 1;
     // The autoplay bot plays, through the input layer.
     bool autoplay = false;
+    // `--profile [FILE]`: the frame's budget report at the end, a table on stdout or JSON in the file.
+    bool profile = false;
+    std::filesystem::path profileFile;
     // The screen's size: the window's at start, or the headless run's for layout and pointers.
     int width = 1280;
     int height = 720;

@@ -4,11 +4,13 @@
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
 #include "app/Recorder.h"
+#include "platform/engine/Profiler.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -16,6 +18,18 @@
 namespace steppe {
 
 namespace {
+bool writeProfile(const Profiler& profiler, const std::filesystem::path& file) {
+    if (file.empty()) {
+        profiler.writeTable(std::cout);
+        return true;
+    }
+    std::ofstream out(file, std::ios::out | std::ios::trunc);
+    out << profiler.report().dump(2) << '\n';
+    if (out.good()) return true;
+    std::cerr << "error: cannot write the profile " << file << '\n';
+    return false;
+}
+
 // Seconds as people write them: 10, 20.57.
 std::string shortNumber(double value) {
     std::ostringstream text;
@@ -76,6 +90,9 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
 
     if (!GameSetup::startScene(world, options)) return 2;
 
+    Profiler profiler;
+    if (options.profile) world.setProfiler(&profiler);
+
     const double dt = 1.0 / options.fps;
     // Without a limit a run stops after ten minutes of play, so a scripted run never hangs a test.
     std::optional<double> seconds = options.seconds;
@@ -113,11 +130,13 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         std::cerr << "error: --until " << until << " was not met before " << ending << '\n';
         exitCode = 1;
     }
+    world.setProfiler(nullptr);
     GameSetup::finish(world);
     if (recorder) recorder->finish();
     world.trace().flush();
     std::cout << "summary: scene " << world.scenes().activeSceneName() << ", " << world.time().frameCount
               << " frames, " << shortNumber(world.time().time) << " s game time, ended by " << ending << '\n';
+    if (options.profile && !writeProfile(profiler, options.profileFile) && exitCode == 0) exitCode = 2;
     return exitCode;
 }
 

@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--scenes", options.sceneDirs, "Folder searched before content/scenes for scene names");
     app.add_option("--content", content, "Content folder");
+    auto* profile =
+        app.add_option("--profile", options.profileFile,
+                       "Report each frame phase's and behaviour class's cost at the end (JSON in FILE)")
+            ->expected(0, 1);
     app.add_option("--width", options.width, "Screen width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", options.height, "Screen height in pixels")->check(CLI::PositiveNumber);
     app.add_option("--record", options.record, "Record the session into this folder");
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!content.empty()) options.contentDir = content;
+    options.profile = profile->count() > 0;
     // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
     if (options.dataDir.empty() && !headless) options.dataDir = DataFolder::defaultPath();
     if (!until.empty()) {

@@ -18,6 +18,13 @@ rm -rf "$corpus"
 
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+# Every benchmark for one short pass, so none can rot: the figures are printed, never compared.
+for bench in build/bench/*/bench_*; do
+    [ -x "$bench" ] || continue
+    echo "== $bench"
+    "$bench" --benchmark_min_time=0.01 --benchmark_repetitions=1
+done
+
 # The autoplay bot wins every level by inputs alone, in the release build (the script says how to shorten it).
 # build/ is already the release build.
 BOT_BUILD=${BOT_BUILD:-build} scripts/bot-levels.sh

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,23 +59,16 @@ void RawCrowdUpdate(benchmark::State& state) {
         nav.stepCrowdOnly(kFrame);
 }
 
-BENCHMARK(OurAgentLayer)
-    ->Iterations(600)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawCrowdUpdate)
-    ->Iterations(600)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(OurAgentLayer)->Iterations(600)->ReportAggregatesOnly()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawCrowdUpdate)->Iterations(600)->ReportAggregatesOnly()->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's median frame time, to print the ratio after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // The median of the repetitions, or the one run when there is a single repetition.
         for (const Run& run : runs)
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "median" || (runs.size() == 1 && run.aggregate_name.empty()))
                 medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
@@ -84,7 +78,14 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of both sides take turns, so a slow spell of the machine falls on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    // Five repetitions unless the command line says otherwise (a later flag wins).
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=5";
+    args.insert(args.begin() + 1, {interleave, repetitions});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ours = reporter.medians.find("OurAgentLayer");

@@ -150,8 +150,9 @@ void rawFrames(benchmark::State& state, bool tuned) {
             Vec3 at = walkerAt(i, frame);
             btCollisionObject* walker = level.walkers[size_t(i)];
             walker->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-            if (tuned) level.world.updateSingleAabb(walker);
         }
+        // Refreshes the box of every awake object once, the walkers' included: the sleeping still ones are
+        // skipped on the tuned side.
         level.world.performDiscreteCollisionDetection();
     }
 }
@@ -226,13 +227,14 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        // Only the tuned raw world does our layer's work: the plain one also pairs walkers with pillars,
+        // which our layer filters, so a ratio against it would compare unequal work.
         auto ours = times_.find("OurPhysicsFrame");
-        for (const char* name : {"RawBulletFrame", "RawBulletTunedFrame"}) {
-            auto raw = times_.find(name);
-            if (ours != times_.end() && raw != times_.end() && raw->second > 0)
-                std::printf("physics frame: ours %.1f us, %s %.1f us, ratio %.2f (goal at most 1.5)\n",
-                            ours->second, name, raw->second, ours->second / raw->second);
-        }
+        auto raw = times_.find("RawBulletTunedFrame");
+        if (ours != times_.end() && raw != times_.end() && raw->second > 0)
+            std::printf(
+                "physics frame: ours %.1f us, RawBulletTunedFrame %.1f us, ratio %.2f (goal at most 1.5)\n",
+                ours->second, raw->second, ours->second / raw->second);
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/combatkit/Health.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
 
@@ -15,10 +16,17 @@ public:
     std::string healthField = "health";
     std::string maxHealthField = "maxHealth";
 
-    void Start() override { LateUpdate(); }
+    void Start() override;
     void LateUpdate() override;
 
     static void describe(Describe<HealthMirror>& d);
+
+private:
+    // Bound at Start: a lookup by name for every soldier every frame showed in the frame's cost.
+    Ref<Health> health_;
+    Ref<Component> source_;
+    const FieldInfo* healthInfo_ = nullptr;
+    const FieldInfo* maxHealthInfo_ = nullptr;
 };
 
 } // namespace steppe

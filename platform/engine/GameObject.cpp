@@ -5,6 +5,8 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/World.h"
 
+#include <utility>
+
 namespace steppe {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
@@ -15,6 +17,12 @@ bool GameObject::activeInHierarchy() const {
         if (!o->active_ || o->template_) return false;
     }
     return true;
+}
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::exchange(tag_, std::move(tag));
+    if (world_) world_->retagged(*this, old);
 }
 
 void GameObject::setActive(bool active) {

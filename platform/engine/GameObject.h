@@ -24,7 +24,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    // Tells the world, whose find by tag reads a list per tag.
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     const std::string& layer() const { return layer_; }
     void setLayer(std::string layer) { layer_ = std::move(layer); }

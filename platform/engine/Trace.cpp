@@ -1,5 +1,6 @@
 #include "platform/engine/Trace.h"
 
+#include "platform/engine/Profiler.h"
 #include "platform/engine/Time.h"
 
 #include <fcntl.h>
@@ -32,6 +33,7 @@ bool Trace::open(const std::filesystem::path& file) {
 }
 
 void Trace::write(std::string_view kind, Line fields) {
+    Profiler::Scope measure(profiler_, Profiler::Phase::TraceWriting);
     Line line = Line::object();
     line["frame"] = clock_ ? clock_->frameCount : 0;
     line["t"] = clock_ ? clock_->time : 0.0;

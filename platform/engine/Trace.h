@@ -11,6 +11,7 @@
 namespace steppe {
 
 struct Time;
+class Profiler;
 
 // The headless trace: one JSON object a line, each with the frame, the scaled time and a kind.
 class Trace {
@@ -23,6 +24,7 @@ public:
     // Returns false when the file cannot be written.
     bool open(const std::filesystem::path& file);
     void setClock(const Time* clock) { clock_ = clock; }
+    void setProfiler(Profiler* profiler) { profiler_ = profiler; }
     // `fields` are written after frame, t and kind, in their own order.
     void write(std::string_view kind, Line fields = Line::object());
     void addListener(std::function<void(const Line&)> listener) { listeners_.push_back(std::move(listener)); }
@@ -32,6 +34,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     const Time* clock_ = nullptr;
+    Profiler* profiler_ = nullptr;
     std::vector<std::function<void(const Line&)>> listeners_;
 };
 

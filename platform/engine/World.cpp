@@ -1,11 +1,13 @@
 #include "platform/engine/World.h"
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Profiler.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 
 #include <algorithm>
+#include <map>
 
 namespace steppe {
 
@@ -74,6 +76,9 @@ struct World::Impl {
     std::vector<ComponentSlot> componentSlots{1};
     std::vector<uint32_t> freeComponentSlots;
     std::vector<GameObject*> order;
+    // Every held object by tag, in creation order like `order`; finds skip the inactive ones, so an object
+    // switched off and on again keeps its place.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged;
     uint64_t nextCreation = 1;
 
     std::vector<Ref<Component>> startQueue;
@@ -159,6 +164,11 @@ void World::addService(std::type_index type, std::unique_ptr<WorldService> servi
     auto at = std::find_if(impl_->services.begin(), impl_->services.end(),
                            [&](auto& entry) { return entry.second->priority() > priority; });
     impl_->services.insert(at, {type, std::move(service)});
+}
+
+void World::setProfiler(Profiler* profiler) {
+    profiler_ = profiler;
+    trace_.setProfiler(profiler);
 }
 
 void World::setTimeScale(double scale) {
@@ -315,8 +325,30 @@ void World::registerObject(std::unique_ptr<GameObject> owned) {
     object.world_ = this;
     object.creationOrder_ = impl_->nextCreation++;
     impl_->order.push_back(&object);
+    indexTag(object);
     for (auto& c : object.components_)
         registerComponent(*c);
+}
+
+void World::indexTag(GameObject& object) {
+    auto& list = impl_->tagged[object.tag_];
+    auto at =
+        std::upper_bound(list.begin(), list.end(), &object, [](const GameObject* a, const GameObject* b) {
+            return a->creationOrder_ < b->creationOrder_;
+        });
+    list.insert(at, &object);
+}
+
+void World::unindexTag(GameObject& object, std::string_view tag) {
+    auto entry = impl_->tagged.find(tag);
+    if (entry == impl_->tagged.end()) return;
+    std::erase(entry->second, &object);
+    if (entry->second.empty()) impl_->tagged.erase(entry);
+}
+
+void World::retagged(GameObject& object, const std::string& oldTag) {
+    unindexTag(object, oldTag);
+    indexTag(object);
 }
 
 void World::adopt(BuiltScene& built, bool asScene, GameObject* parent) {
@@ -463,6 +495,7 @@ void World::removeObject(GameObject& root) {
         ObjectSlot& slot = impl_->objectSlots[index];
         ++slot.generation;
         impl_->freeObjectSlots.push_back(index);
+        unindexTag(*o, o->tag_);
         o->world_ = nullptr;
         removedThisFrame_.push_back(std::move(slot.object));
     }
@@ -539,15 +572,19 @@ GameObject* World::find(std::string_view name) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (GameObject* o : impl_->order)
-        if (o->tag() == tag && o->activeInHierarchy()) return o;
+    auto entry = impl_->tagged.find(tag);
+    if (entry == impl_->tagged.end()) return nullptr;
+    for (GameObject* o : entry->second)
+        if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (GameObject* o : impl_->order)
-        if (o->tag() == tag && o->activeInHierarchy()) found.push_back(o);
+    auto entry = impl_->tagged.find(tag);
+    if (entry == impl_->tagged.end()) return found;
+    for (GameObject* o : entry->second)
+        if (o->activeInHierarchy()) found.push_back(o);
     return found;
 }
 
@@ -618,7 +655,14 @@ void World::runInvocations() {
             release(node.slot);
             continue;
         }
-        calls[node.slot].method->call(*target, Value{});
+        if (profiler_) {
+            const std::string& type = target->typeInfo().name;
+            auto began = Profiler::Clock::now();
+            calls[node.slot].method->call(*target, Value{});
+            profiler_->behaviourCall(Profiler::Call::DelayedCall, type, Profiler::Clock::now() - began);
+        } else {
+            calls[node.slot].method->call(*target, Value{});
+        }
         Invocation& call = calls[node.slot]; // the call may have scheduled more and moved the slots
         if (call.rate > 0 && !call.cancelled && call.target) {
             ++call.runs;
@@ -715,7 +759,14 @@ void World::runRoutines() {
             continue;
         }
         Routine::Handle h = it->handle;
-        h.resume();
+        if (profiler_) {
+            const std::string& type = it->owner->typeInfo().name;
+            auto began = Profiler::Clock::now();
+            h.resume();
+            profiler_->behaviourCall(Profiler::Call::Routine, type, Profiler::Clock::now() - began);
+        } else {
+            h.resume();
+        }
         it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r.seq == seq; });
         if (it != list.end() && it->handle && it->handle.done()) {
             it->handle.destroy();
@@ -764,6 +815,7 @@ void World::forEachRunning(F&& call) {
 }
 
 void World::step(double dt) {
+    using Phase = Profiler::Phase;
     // 1. time
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
@@ -771,28 +823,72 @@ void World::step(double dt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     // 2. input and widget events
-    impl_->forEachService([](WorldService& s) { s.applyInput(); });
+    {
+        Profiler::Scope measure(profiler_, Phase::InputAndWidgets);
+        impl_->forEachService([](WorldService& s) { s.applyInput(); });
+    }
     // 3. Start
-    runStarts();
+    {
+        Profiler::Scope measure(profiler_, Phase::Start);
+        runStarts();
+    }
     // 4. physics and its reactions
-    if (time_.deltaTime > 0) impl_->forEachService([&](WorldService& s) { s.physicsStep(time_.deltaTime); });
+    if (time_.deltaTime > 0) {
+        Profiler::Scope measure(profiler_, Phase::Physics);
+        impl_->forEachService([&](WorldService& s) { s.physicsStep(time_.deltaTime); });
+    }
     // 5. Update
-    forEachRunning([](Component& c) { c.Update(); });
+    {
+        Profiler::Scope measure(profiler_, Phase::Update);
+        runFramePass(Profiler::Call::Update);
+    }
     // 6. delayed calls, then routines
-    runInvocations();
-    runDelayedDestroys();
-    runRoutines();
+    {
+        Profiler::Scope measure(profiler_, Phase::DelayedCallsAndRoutines);
+        runInvocations();
+        runDelayedDestroys();
+        runRoutines();
+    }
     // 7. animation and navigation
-    impl_->forEachService([&](WorldService& s) { s.animate(time_.deltaTime); });
+    {
+        Profiler::Scope measure(profiler_, Phase::AnimationAndNavigation);
+        impl_->forEachService([&](WorldService& s) { s.animate(time_.deltaTime); });
+    }
     // 8. LateUpdate
-    forEachRunning([](Component& c) { c.LateUpdate(); });
+    {
+        Profiler::Scope measure(profiler_, Phase::LateUpdate);
+        runFramePass(Profiler::Call::LateUpdate);
+    }
     // 9. drawing is the window's own call (draw()), once per display frame
     // 10. end of frame
-    processDestroys();
-    scenes_->endOfFrame();
-    impl_->forEachService([](WorldService& s) { s.endOfFrame(); });
+    {
+        Profiler::Scope measure(profiler_, Phase::EndOfFrame);
+        processDestroys();
+        scenes_->endOfFrame();
+        impl_->forEachService([](WorldService& s) { s.endOfFrame(); });
+    }
     // Once a frame, in one write: a run killed at any moment leaves only whole lines.
     trace_.flush();
+    if (profiler_) profiler_->frameDone();
+}
+
+void World::runFramePass(Profiler::Call pass) {
+    auto run = [pass](Component& c) {
+        if (pass == Profiler::Call::Update)
+            c.Update();
+        else
+            c.LateUpdate();
+    };
+    if (!profiler_) {
+        forEachRunning(run);
+        return;
+    }
+    forEachRunning([&](Component& c) {
+        const std::string& type = c.typeInfo().name;
+        auto began = Profiler::Clock::now();
+        run(c);
+        profiler_->behaviourCall(pass, type, Profiler::Clock::now() - began);
+    });
 }
 
 void World::draw() {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Profiler.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
@@ -51,6 +52,9 @@ public:
     void draw();
     const Time& time() const { return time_; }
     void setTimeScale(double scale);
+    // Measures every frame from now on; null stops. The profiler must outlive the world's use of it.
+    void setProfiler(Profiler* profiler);
+    Profiler* profiler() const { return profiler_; }
 
     GameObject& createObject(std::string name = "GameObject", GameObject* parent = nullptr);
     // Copies an object or a template with its children, components and fields; references inside the copy
@@ -122,6 +126,7 @@ public:
     void hierarchyChanged(GameObject& object, bool wasActive);
     void setEnabled(Component& component, bool enabled);
     void attached(GameObject& object, Component& component);
+    void retagged(GameObject& object, const std::string& oldTag);
 
     struct Impl;
 
@@ -136,6 +141,8 @@ private:
     void markLoaded(GameObject& root, bool loaded);
     void registerObject(std::unique_ptr<GameObject> object);
     void registerComponent(Component& component);
+    void indexTag(GameObject& object);
+    void unindexTag(GameObject& object, std::string_view tag);
     void releaseComponent(Component& component);
     void wake(GameObject& root);
     void wakeComponent(Component& component);
@@ -153,6 +160,7 @@ private:
     void runRoutines();
     template <class F>
     void forEachRunning(F&& call);
+    void runFramePass(Profiler::Call pass);
 
     WorldOptions options_;
     Time time_;
@@ -160,6 +168,7 @@ private:
     Log log_{trace_};
     Random random_;
     std::unique_ptr<Impl> impl_;
+    Profiler* profiler_ = nullptr;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<GameObject>> removedThisFrame_;
     std::vector<std::unique_ptr<Component>> removedComponents_;

@@ -22,7 +22,7 @@ namespace steppe {
 
 namespace {
 
-constexpr int kMaxAgents = 512;
+constexpr int kMaxAgents = 1024;   // a stress level holds a thousand characters
 constexpr int kMaxPath = 4096;     // polygons of a whole path
 constexpr int kWindow = 128;       // polygons handed to the crowd at once, well inside its corridor limit
 constexpr int kRewindowBelow = 32; // the crowd gets the next stretch when its corridor runs this short
@@ -600,9 +600,12 @@ struct NavigationWorld::Impl {
                 s.pending = false;
                 continue;
             }
+            // With time stopped nothing moves: paths wait for the first running frame.
+            if (delta <= 0) continue;
             if (s.pending) searchPath(s);
             steer(s, *a, crowd->getEditableAgent(s.crowd));
         }
+        if (delta <= 0) return;
         crowd->update(delta, nullptr);
         for (AgentState& s : agents) {
             if (!s.used || s.crowd < 0) continue;

@@ -778,6 +778,7 @@ void PhysicsWorld::physicsStep(double delta) {
     impl_->moveBodies(delta);
     impl_->detect();
     impl_->lastStepPairTests = impl_->pairTests;
+    Profiler::Scope measure(impl_->world.profiler(), Profiler::Phase::Reactions);
     impl_->raiseEnters();
 }
 

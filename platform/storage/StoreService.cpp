@@ -30,4 +30,9 @@ void StoreService::storeLog(bool error, std::string_view text) {
         world_.log().info(text);
 }
 
+void StoreService::endOfFrame() {
+    Profiler::Scope measure(world_.profiler(), Profiler::Phase::StoreCommit);
+    stores_->commitFrame();
+}
+
 } // namespace steppe

@@ -23,7 +23,7 @@ public:
 
     // Runs after every other end-of-frame step, so a frame's last writes go in its own commit.
     int priority() const override { return 1000; }
-    void endOfFrame() override { stores_->commitFrame(); }
+    void endOfFrame() override;
 
 private:
     void storeWrite(StoreKind store, std::string_view op, std::string_view key,

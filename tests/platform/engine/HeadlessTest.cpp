@@ -132,4 +132,42 @@ TEST_F(HeadlessTest, AnAttackClipSwingsTheBladeThroughAStandingSoldierOnce) {
     EXPECT_LT(touches[0], 0.7);
 }
 
+TEST_F(HeadlessTest, TheProfileMeasuresEveryPhaseAndClassWithoutTouchingTheTrace) {
+    std::string args = headless("--scene Profiled --frames 600 --trace ");
+    RunResult plain = runSteppe(args + (dir / "plain.jsonl").string());
+    RunResult profiled =
+        runSteppe(args + (dir / "profiled.jsonl").string() + " --profile " + (dir / "profile.json").string());
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    ASSERT_EQ(profiled.exitCode, 0) << profiled.output;
+    EXPECT_EQ(readFile(dir / "plain.jsonl"), readFile(dir / "profiled.jsonl"));
+
+    Json report = Json::parse(readFile(dir / "profile.json"));
+    EXPECT_EQ(report["frames"], 600);
+    EXPECT_EQ(report["frame"]["calls"], 600);
+    std::vector<std::string> phases;
+    for (auto& p : report["phases"])
+        phases.push_back(p["phase"]);
+    EXPECT_EQ(phases, (std::vector<std::string>{
+                          "input and widgets", "Start", "physics", "trigger and collision reactions",
+                          "Update", "delayed calls and routines", "animation and navigation", "LateUpdate",
+                          "end of frame", "store commit", "trace writing"}));
+    auto calls = [&](const std::string& type, const std::string& call) {
+        for (auto& b : report["behaviours"])
+            if (b["class"] == type && b["call"] == call) return b["calls"].get<int>();
+        return 0;
+    };
+    EXPECT_EQ(calls("Wanderer", "Update"), 600);
+    EXPECT_EQ(calls("DeviceReport", "Update"), 600);
+    EXPECT_GT(calls("Wanderer", "delayed calls"), 0) << "its lamp blinks by a repeating call";
+    for (auto& row : report["behaviours"]) {
+        EXPECT_GE(row["p99"].get<double>(), 0);
+        EXPECT_LE(row["p99"].get<double>(), row["max"].get<double>());
+    }
+
+    RunResult table = runSteppe(headless("--scene Profiled --frames 60 --profile"));
+    ASSERT_EQ(table.exitCode, 0) << table.output;
+    for (const char* name : {"trigger and collision reactions", "store commit", "Wanderer Update"})
+        EXPECT_NE(table.output.find(name), std::string::npos) << name << " in\n" << table.output;
+}
+
 } // namespace steppe::testing
