@@ -26,6 +26,8 @@ struct HeadlessOptions {
     std::optional<int> memoryMb;
     bool offline = false;
     uint32_t seed = 1;
+    // The autoplay bot plays, through the input layer.
+    bool autoplay = false;
     // The screen's size: the window's at start, or the headless run's for layout and pointers.
     int width = 1280;
     int height = 720;

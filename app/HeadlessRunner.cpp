@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
 #include "platform/engine/SceneBuilder.h"
@@ -59,6 +60,9 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
                     untilReached = true;
         });
     }
+
+    // Made before the first scene, so it sees that scene load.
+    if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
 
     if (!GameSetup::startScene(world, options)) return 2;
 

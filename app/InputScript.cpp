@@ -152,13 +152,14 @@ void ScriptedInput::applyInput() {
     double now = world_.time().unscaledTime;
     while (!failure_ && next_ < script_.steps.size() && script_.steps[next_].at <= now + 1e-9) {
         const ScriptStep& step = script_.steps[next_++];
-        auto handler = handlers_.find(step.kind);
-        if (handler == handlers_.end()) {
-            failure_ = step.describe() + ": this build has no " + step.kind + " input";
-            break;
-        }
-        if (auto error = handler->second(world_, step)) failure_ = step.describe() + ": " + *error;
+        if (auto error = apply(step)) failure_ = step.describe() + ": " + *error;
     }
+}
+
+std::optional<std::string> ScriptedInput::apply(const ScriptStep& step) {
+    auto handler = handlers_.find(step.kind);
+    if (handler == handlers_.end()) return "this build has no " + step.kind + " input";
+    return handler->second(world_, step);
 }
 
 } // namespace steppe

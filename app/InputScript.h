@@ -54,6 +54,9 @@ public:
 
     void setScript(InputScript script) { script_ = std::move(script); }
     void handle(const std::string& kind, Handler handler) { handlers_[kind] = std::move(handler); }
+    // Applies one step now, as the script would in this frame (the autoplay bot's actions come this way);
+    // an error when it cannot.
+    std::optional<std::string> apply(const ScriptStep& step);
     const std::optional<std::string>& failure() const { return failure_; }
 
 private:

@@ -1,6 +1,9 @@
 #include "app/WindowedRunner.h"
 
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
+#include "platform/device/Device.h"
+#include "platform/device/SystemLinkOpener.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -36,6 +39,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         return 2;
     }
 
+    SystemLinkOpener linkOpener; // outlives the world that calls it
     World world(worldOptions);
     if (!GameSetup::openTrace(world, options)) return 2;
     Renderer& renderer = world.service<Renderer>();
@@ -50,6 +54,10 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         std::cerr << "error: " << *error << '\n';
         return 2;
     }
+    // Only the window opens pages; headless runs trace the link and open nothing.
+    world.service<Device>().setOpener([&linkOpener](const std::string& url) { return linkOpener.open(url); });
+    // A player watching the bot play; the window's own input still reaches the game beside it.
+    if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
     if (!GameSetup::startScene(world, options)) return 2;
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));

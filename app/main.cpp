@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", options.seconds, "Stop after S seconds of unscaled time")->excludes(frames);
     app.add_option("--until", until, "Stop after the first trace line KIND:NAME");
     app.add_option("--input", options.input, "Input script (JSON list of steps)");
+    app.add_flag("--autoplay", options.autoplay, "The bot plays: the campaign from the splash, or the level");
     app.add_option("--trace", options.trace, "Write the trace (JSON lines) to this file");
     app.add_option("--data-dir", options.dataDir, "Folder of the stores");
     app.add_option("--language", options.language, "Device language")->check(CLI::IsMember(kLanguages));

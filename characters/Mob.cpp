@@ -1,39 +1,18 @@
 #include "characters/Mob.h"
 
+#include "characters/ArrowDamage.h"
+#include "characters/FightRules.h"
 #include "combat/CanBari.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
 #include "platform/storage/StoreService.h"
 
-#include <limits>
-
 namespace steppe {
 
 namespace {
-
-// Content attack clips last at least this long, so the 0.1 s cycle always sees the strike window.
-constexpr double kShortestAttackClip = 1.2;
-
 void checkMob(const Mob& mob, ValidationReport& report) {
-    if (!mob.attackClip.empty() && mob.attackClip.length < kShortestAttackClip)
-        report.warn("attackClip \"" + mob.attackClip.name +
-                    "\" is shorter than 1.2 s: the 0.1 s cycle may miss its strike");
-    if (!mob.dead.empty() && mob.dead.wrapMode != WrapMode::ClampForever)
-        report.refuse("dead clip \"" + mob.dead.name +
-                      "\" must be ClampForever, or the death never completes");
+    checkCycleClips(mob.attackClip, mob.dead, report);
 }
-
-bool clipPlaying(const Ref<Animation>& animation, const AnimationClip& clip) {
-    return animation && !clip.empty() && animation->isPlaying(clip.name);
-}
-
-// Past 90 percent of the clip: the strike moment and the end of a death.
-bool pastNinetyPercent(const Ref<Animation>& animation, const AnimationClip& clip) {
-    if (!animation || clip.empty()) return false;
-    const AnimationState* state = animation->state(clip.name);
-    return state && state->time > 0.9 * state->length();
-}
-
 } // namespace
 
 void Mob::describe(Describe<Mob>& d) {
@@ -66,15 +45,10 @@ void Mob::describe(Describe<Mob>& d) {
 
 void Mob::Start() {
     _animation = getComponent<Animation>();
-    // The soldier's clips play on its own legacy animation, which may not list them itself.
-    if (_animation)
-        for (const AnimationClip* clip : {&run, &idle, &dead, &attackClip})
-            if (!clip->empty() && !_animation->state(clip->name)) _animation->addClip(*clip);
+    holdClips(_animation.get(), {&run, &idle, &dead, &attackClip});
     invokeRepeating("EnemyCatch", 1, 2.5);
     invokeRepeating("EnemyAI", 1, 0.1);
-    GuardedStore& guarded = world().service<StoreService>().guarded();
-    ArrowDamage = guarded.getInt("Yay2") == 1 || guarded.getInt("Yay3") == 1 ? 160 : 95;
-    if (guarded.getInt("Selvar") == 1) ArrowDamage += 50;
+    ArrowDamage = arrowDamage(world().service<StoreService>().guarded());
     agent = getComponent<NavMeshAgent>();
     if (agent) destination = agent->destination();
     health = maxHealth;
@@ -87,22 +61,12 @@ void Mob::EnemyCatch() {
 }
 
 GameObject* Mob::FindClosestEnemy() const {
-    GameObject* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    const Vec3 position = transform().position();
-    for (GameObject* candidate : world().findAllWithTag("Player")) {
-        float d = sqrDistance(candidate->transform().position(), position);
-        if (d < best) {
-            closest = candidate;
-            best = d;
-        }
-    }
-    return closest;
+    return findClosestWithTag(world(), "Player", transform().position());
 }
 
 void Mob::EnemyAI() {
     if (!targetFound_) return;
-    if (!clipPlaying(_animation, attackClip)) impacted = false;
+    if (!clipPlaying(_animation.get(), attackClip)) impacted = false;
     if (isDead()) {
         dieMethod();
         return;
@@ -137,14 +101,14 @@ void Mob::attack() {
     Vec3 target = EnemyClose->transform().position();
     transform().lookAt({target.x, transform().position().y, target.z});
     if (_animation) _animation->play(attackClip.name);
-    if (pastNinetyPercent(_animation, attackClip) && !impacted) impacted = true;
+    if (clipPast(_animation.get(), attackClip, 0.9) && !impacted) impacted = true;
 }
 
 void Mob::dieMethod() {
     if (agent) agent->setStopped(true);
     gameObject().setTag("Untagged");
     if (_animation) _animation->play(dead.name);
-    if (pastNinetyPercent(_animation, dead)) {
+    if (clipPast(_animation.get(), dead, 0.9)) {
         CanBari::experience += 1.0f;
         world().destroy(gameObject());
     }

@@ -515,7 +515,7 @@ struct Renderer::Impl {
         Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
         glUniform3f(uSun, sun.x, sun.y, sun.z);
         glUniform1i(uLit, 1);
-        const Fog& fog = world.service<RenderSettings>().fog();
+        const FogSettings& fog = world.service<RenderSettings>().fog();
         glUniform1i(uFog, fog.enabled ? 1 : 0);
         glUniform3f(uFogColor, fog.color.x, fog.color.y, fog.color.z);
         glUniform1f(uFogDensity, fog.density);
@@ -535,7 +535,7 @@ struct Renderer::Impl {
         else
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, sceneWidth, sceneHeight);
-        const Fog& fog = world.service<RenderSettings>().fog();
+        const FogSettings& fog = world.service<RenderSettings>().fog();
         if (fog.enabled)
             glClearColor(fog.color.x, fog.color.y, fog.color.z, 1);
         else

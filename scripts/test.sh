@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: the scene loader's fuzzer for 60 s, then the suite.
+# Sets up what is missing, builds, and runs every test: the scene loader's fuzzer for 60 s, the suite, then
+# the autoplay bot on every level.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,3 +17,7 @@ build-fuzz/tests/fuzz/fuzz_scene_loader -max_total_time=60 -max_len=4096 -print_
 rm -rf "$corpus"
 
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The autoplay bot wins every level by inputs alone, in the release build (the script says how to shorten it).
+# build/ is already the release build.
+BOT_BUILD=${BOT_BUILD:-build} scripts/bot-levels.sh

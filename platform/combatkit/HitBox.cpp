@@ -34,6 +34,12 @@ void HitBox::describe(Describe<HitBox>& d) {
     d.method("SwitchOff", &HitBox::switchOff);
 }
 
+void HitBox::switchOn() {
+    // A box left on strikes nothing new: whatever stands in it overlapped long ago.
+    if (enabled()) setEnabled(false);
+    setEnabled(true);
+}
+
 void HitBox::OnEnable() {
     struck_.clear();
     BoxCollider::OnEnable();

@@ -8,9 +8,9 @@
 namespace steppe {
 
 // A weapon's trigger box. While it is on (enabled on an active object) it strikes each object it touches
-// once: that object's Health takes `damage` and `onStrike` runs with the struck object. Switching it off
-// and on again strikes again whatever it touches then. It holds a box collider itself, so code that
-// switches a box collider on and off switches the hit box.
+// once: that object's Health takes `damage` and `onStrike` runs with the struck object. Switching it on
+// re-arms it, also when it is on already: as switching it off and on, it strikes again whatever it touches
+// then. It holds a box collider itself, so code that switches a box collider on and off switches the hit box.
 class HitBox : public BoxCollider {
 public:
     HitBox();
@@ -20,7 +20,7 @@ public:
     std::string targetTag;
     EventList onStrike;
 
-    void switchOn() { setEnabled(true); }
+    void switchOn();
     void switchOff() { setEnabled(false); }
     bool isOn() const { return isActiveAndEnabled(); }
 

@@ -7,7 +7,7 @@ namespace steppe {
 namespace {
 
 // An error text, or empty when `value` is a fog setting.
-std::string readFog(const nlohmann::ordered_json& value, Fog& fog) {
+std::string readFog(const nlohmann::ordered_json& value, FogSettings& fog) {
     if (value.is_boolean()) {
         fog.enabled = value.get<bool>();
         return {};
@@ -40,9 +40,9 @@ RenderSettings::RenderSettings(World& world) : world_(world) {
 
 void RenderSettings::sceneLoaded(const nlohmann::ordered_json& settings) {
     // Fog belongs to the scene: one without a setting has none.
-    fog_ = Fog{};
+    fog_ = FogSettings{};
     if (!settings.is_object() || !settings.contains("fog")) return;
-    Fog read;
+    FogSettings read;
     if (std::string error = readFog(settings["fog"], read); error.empty())
         fog_ = read;
     else

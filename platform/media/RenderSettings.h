@@ -5,11 +5,11 @@
 
 namespace steppe {
 
-struct Fog {
+struct FogSettings {
     bool enabled = false;
     Vec3 color{0.5f, 0.5f, 0.5f}; // red, green, blue in 0..1
     float density = 0.01f;        // exponential fog
-    bool operator==(const Fog&) const = default;
+    bool operator==(const FogSettings&) const = default;
 };
 
 // The scene's look: its fog, from the scene settings' "fog", changeable while the scene runs.
@@ -18,16 +18,16 @@ class RenderSettings : public WorldService {
 public:
     explicit RenderSettings(World& world);
 
-    const Fog& fog() const { return fog_; }
+    const FogSettings& fog() const { return fog_; }
     bool fogEnabled() const { return fog_.enabled; }
     void setFog(bool enabled) { fog_.enabled = enabled; }
-    void setFog(const Fog& fog) { fog_ = fog; }
+    void setFog(const FogSettings& fog) { fog_ = fog; }
 
     void sceneLoaded(const nlohmann::ordered_json& settings) override;
 
 private:
     World& world_;
-    Fog fog_;
+    FogSettings fog_;
 };
 
 } // namespace steppe

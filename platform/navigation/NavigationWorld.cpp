@@ -695,6 +695,34 @@ float NavigationWorld::pathLength(Vec3 from, Vec3 to) {
     return impl_->straightLength(start, end, path.data(), n);
 }
 
+std::vector<Vec3> NavigationWorld::pathCorners(Vec3 from, Vec3 to) {
+    impl_->ensureBaked();
+    const Vec3 ext(2, 2, 2);
+    dtPolyRef startRef, endRef;
+    float start[3], end[3];
+    if (!impl_->nearestPoly(from, ext, startRef, start) || !impl_->nearestPoly(to, ext, endRef, end))
+        return {};
+    int n = 0;
+    auto& path = impl_->pathBuffer;
+    if (dtStatusFailed(impl_->query->findPath(startRef, endRef, start, end, &impl_->filter, path.data(), &n,
+                                              kMaxPath)) ||
+        n == 0 || path[n - 1] != endRef)
+        return {};
+    int count = 0;
+    auto& verts = impl_->straightVerts;
+    dtStatus status = impl_->query->findStraightPath(start, end, path.data(), n, verts.data(), nullptr,
+                                                     nullptr, &count, kMaxStraight, 0);
+    const Vec3 last(end[0], end[1], end[2]);
+    if (dtStatusFailed(status) || count == 0) return {last};
+    std::vector<Vec3> corners;
+    // The first corner is where the path starts: the walker stands on it already.
+    for (int i = 1; i < count; ++i)
+        corners.emplace_back(verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]);
+    // More corners than the buffer holds: the rest as the crow flies, as the length counts them.
+    if (corners.empty() || (status & DT_BUFFER_TOO_SMALL)) corners.push_back(last);
+    return corners;
+}
+
 void NavigationWorld::stepCrowdOnly(double delta) {
     impl_->ensureBaked();
     if (impl_->crowd) impl_->crowd->update(static_cast<float>(delta), nullptr);

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace steppe {
 
@@ -32,6 +33,8 @@ public:
     bool samplePosition(Vec3 point, float maxDistance, Vec3& hit);
     // Length of the path from one point to another over the mesh; infinite when there is none.
     float pathLength(Vec3 from, Vec3 to);
+    // The corners of the same taut path, the last one `to` on the mesh; empty when there is no path.
+    std::vector<Vec3> pathCorners(Vec3 from, Vec3 to);
 
     // The crowd's own step alone, without our agent layer: to measure what the layer costs on top.
     void stepCrowdOnly(double delta);

@@ -1,4 +1,4 @@
-#include "tests/support/RunSteppe.h"
+#include "tests/levels/LevelSession.h"
 
 #include <gtest/gtest.h>
 
@@ -12,125 +12,7 @@
 namespace steppe {
 namespace {
 
-using Json = nlohmann::json;
-using Match = std::function<bool(const Json&)>;
-
-const std::string kSource = STEPPE_SOURCE_DIR;
-
-// One headless run in its own data folder: the exit code, the trace as read back and as written.
-struct Played {
-    int exitCode = -1;
-    std::string output;
-    std::string bytes;
-    std::vector<Json> lines;
-
-    // Index of the first line that matches, or -1.
-    int find(const Match& match) const {
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (match(lines[i])) return static_cast<int>(i);
-        return -1;
-    }
-    int count(const Match& match) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), match));
-    }
-    std::vector<Json> values(const Match& match) const {
-        std::vector<Json> found;
-        for (const Json& l : lines)
-            if (match(l)) found.push_back(l["value"]);
-        return found;
-    }
-    double timeOf(int index) const { return lines.at(index)["t"].get<double>(); }
-    int frameOf(int index) const { return lines.at(index)["frame"].get<int>(); }
-};
-
-Match storeSet(const std::string& store, const std::string& key) {
-    return [=](const Json& l) {
-        return l["kind"] == "store" && l["op"] == "set" && l["store"] == store && l["key"] == key;
-    };
-}
-Match storeSet(const std::string& store, const std::string& key, int value) {
-    return [=](const Json& l) { return storeSet(store, key)(l) && l["value"] == value; };
-}
-Match anyStoreWrite(const std::string& key) {
-    return [=](const Json& l) { return l["kind"] == "store" && l.value("key", "") == key; };
-}
-Match analytics(const std::string& name) {
-    return [=](const Json& l) { return l["kind"] == "analytics" && l["name"] == name; };
-}
-Match anyAnalytics() {
-    return [](const Json& l) { return l["kind"] == "analytics"; };
-}
-Match shown(const std::string& object) {
-    return
-        [=](const Json& l) { return l["kind"] == "active" && l["object"] == object && l["value"] == true; };
-}
-Match destroyed(const std::string& object) {
-    return [=](const Json& l) { return l["kind"] == "destroy" && l["object"] == object; };
-}
-Match timeStops() {
-    return [](const Json& l) { return l["kind"] == "timescale" && l["value"] == 0; };
-}
-
-class Session {
-public:
-    // Money already saved before the level starts, so a payment shows as one above it.
-    static constexpr int kSavedMoney = 41;
-
-    Session() {
-        std::filesystem::create_directories(dir_.path / "data");
-        std::string data = (dir_.path / "data").string();
-        RunResult set = runSteppe("store --data-dir " + data + " set guarded CurrentMoney " +
-                                  std::to_string(kSavedMoney));
-        EXPECT_EQ(set.exitCode, 0) << set.output;
-    }
-
-    // Copies a scene into this run's own scene folder under another name.
-    Session& sceneAs(const std::string& file, const std::string& name) {
-        std::filesystem::create_directories(dir_.path / "scenes");
-        std::filesystem::copy_file(kSource + "/content/scenes/" + file,
-                                   dir_.path / "scenes" / (name + ".json"));
-        extra_ += " --scenes " + (dir_.path / "scenes").string();
-        return *this;
-    }
-
-    // Scenes of the tests' own, found before the game's.
-    Session& scenesFrom(const std::string& folder) {
-        extra_ += " --scenes " + kSource + "/" + folder;
-        return *this;
-    }
-
-    Session& screen(int width, int height) {
-        extra_ += " --width " + std::to_string(width) + " --height " + std::to_string(height);
-        return *this;
-    }
-
-    // An empty `until` plays the whole `seconds`.
-    Played play(const std::string& scene, const std::string& script, const std::string& until,
-                double seconds) {
-        std::filesystem::path trace = dir_.path / ("trace" + std::to_string(runs_++) + ".jsonl");
-        std::string args = "--headless --scene " + scene + (until.empty() ? "" : " --until " + until) +
-                           " --seconds " + std::to_string(seconds) + " --data-dir " +
-                           (dir_.path / "data").string() + " --trace " + trace.string() + extra_;
-        if (!script.empty()) args += " --input " + kSource + "/" + script;
-        Played p;
-        RunResult result = runSteppe(args);
-        p.exitCode = result.exitCode;
-        p.output = result.output;
-        std::ifstream in(trace, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        p.bytes = all.str();
-        std::istringstream text(p.bytes);
-        for (std::string line; std::getline(text, line);)
-            p.lines.push_back(Json::parse(line));
-        return p;
-    }
-
-private:
-    TempDir dir_;
-    std::string extra_;
-    int runs_ = 0;
-};
+using namespace levels;
 
 Played winLevel1(Session& run) {
     return run.play("Level1", "content/scripts/level1-win.json", "analytics:Level1Completed", 120);
@@ -338,6 +220,45 @@ TEST(Level1, ThePauseButtonPausesUntilResumedButNotBehindAnEndMenu) {
     ASSERT_EQ(covered.exitCode, 0) << covered.output;
     ASSERT_GE(covered.find(analytics("Level1Completed")), 0);
     EXPECT_EQ(covered.find(shown("PauseMenuPanel")), -1) << "the level-complete menu covers the pause button";
+}
+
+Match animState(const std::string& object) {
+    return [=](const Json& l) { return l["kind"] == "anim" && l["object"] == object && l.contains("state"); };
+}
+
+TEST(Level1, ASpecialAttackButtonShowsPressedWhileItsAttackPlays) {
+    Session run;
+    Played p = run.play("Level1", "tests/levels/scripts/level1-special.json", "", 6);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    std::vector<std::pair<std::string, double>> states;
+    for (const Json& l : p.lines)
+        if (animState("Saldir3")(l)) states.emplace_back(l["state"], l["t"].get<double>());
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[1].first, "Pressed");
+    EXPECT_NEAR(states[1].second, 3.0, 2.0 / 60);
+    EXPECT_EQ(states[2].first, "Normal");
+    EXPECT_GT(states[2].second - states[1].second, 0.8) << "not a frame later: the attack clip plays first";
+}
+
+TEST(Level1, TheAimLayoutsOwnExitBringsTheSwordsBackAfterTheLastArrow) {
+    Session run;
+    run.storeGuarded("CurrentArrow", 1);
+    Played p = run.play("Level1", "tests/levels/scripts/level1-aim-exit.json", "", 4);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    Match hidden = [](const Json& l) {
+        return l["kind"] == "active" && l["object"] == "Saldir" && l["value"] == false;
+    };
+    int aim = p.find(hidden);
+    int last = p.find(storeSet("guarded", "CurrentArrow", 0));
+    int exit = p.find([](const Json& l) { return l["kind"] == "click" && l["object"] == "NisanKapat"; });
+    int back = p.find(shown("Saldir"));
+    ASSERT_GE(aim, 0);
+    ASSERT_GE(last, 0);
+    ASSERT_GE(exit, 0) << "the aim layout's exit takes the press where the aim button stood";
+    ASSERT_GE(back, 0);
+    EXPECT_LT(aim, last);
+    EXPECT_LT(last, exit);
+    EXPECT_LT(exit, back);
 }
 
 } // namespace

@@ -84,6 +84,18 @@ TEST_F(HitBoxTest, StrikesEachTouchedEnemyOncePerSwitchOn) {
     EXPECT_THAT(healths(), ElementsAre(25, 25, 100, 100));
 }
 
+TEST_F(HitBoxTest, SwitchingOnABoxThatIsOnStrikesWhatStandsInItAgain) {
+    steps(3);
+    ASSERT_THAT(struck, ElementsAre("1 Soldier", "1 Captain"));
+    blade().switchOn();
+    blade().switchOn();
+    steps(2);
+    EXPECT_THAT(struck, ElementsAre("1 Soldier", "1 Captain", "4 Soldier", "4 Captain"))
+        << "twice in one frame re-arms once";
+    EXPECT_THAT(healths(), ElementsAre(50, 50, 100, 100));
+    EXPECT_TRUE(blade().isOn());
+}
+
 TEST_F(HitBoxTest, OffBoxStrikesNothingAndInactiveWeaponStrikesOnReturn) {
     HitBox& box = blade();
     GameObject& hero = object("Hero");

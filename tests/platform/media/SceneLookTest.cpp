@@ -27,7 +27,7 @@ TEST(RenderSettings, FogComesFromEachScene) {
     EXPECT_FLOAT_EQ(render.fog().density, 0.05f);
 
     t.loadScene("Clear", sceneWithSettings(nlohmann::ordered_json::object()));
-    EXPECT_EQ(render.fog(), Fog{});
+    EXPECT_EQ(render.fog(), FogSettings{});
     t.loadScene("Plain", sceneWithSettings({{"fog", true}}));
     EXPECT_TRUE(render.fogEnabled());
 

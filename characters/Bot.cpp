@@ -1,0 +1,198 @@
+#include "characters/Bot.h"
+
+#include "characters/FightRules.h"
+#include "equipment/Silah.h"
+#include "platform/combatkit/HeroController.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collision.h"
+
+#include <algorithm>
+
+namespace steppe {
+
+namespace {
+void checkBot(const Bot& bot, ValidationReport& report) {
+    checkCycleClips(bot.attackClip, bot.dead, report);
+    checkNoSide(bot, report);
+}
+} // namespace
+
+void Bot::describe(Describe<Bot>& d) {
+    d.field("range", &Bot::range).atLeast(0);
+    d.field("range2", &Bot::range2).atLeast(0);
+    d.field("rangeOfTheView", &Bot::rangeOfTheView).atLeast(0);
+    d.field("maxHealth", &Bot::maxHealth).atLeast(0);
+    d.field("run", &Bot::run).expected();
+    d.field("idle", &Bot::idle).expected();
+    d.field("dead", &Bot::dead).required();
+    d.field("attackClip", &Bot::attackClip).required();
+    d.field("impacted", &Bot::impacted);
+    d.field("health", &Bot::health).atLeast(0);
+    d.field("AtakSesi", &Bot::AtakSesi);
+    d.field("soundplayed", &Bot::soundplayed);
+    d.field("player", &Bot::player);
+    d.field("blood", &Bot::blood);
+    d.field("kan", &Bot::kan);
+    d.field("anim", &Bot::anim);
+    d.field("destination", &Bot::destination);
+    d.field("agent", &Bot::agent);
+    d.field("EnemyClose", &Bot::EnemyClose);
+    d.field("box", &Bot::box);
+    d.field("aud", &Bot::aud);
+    d.method("EnemyCatch", &Bot::EnemyCatch);
+    d.method("BotAI", &Bot::BotAI);
+    d.method("attack", &Bot::attack);
+    d.method("getHit", &Bot::getHit);
+    d.method("KanAksin", &Bot::KanAksin);
+    d.check(&checkBot);
+}
+
+void Bot::Start() {
+    if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
+    anim = getComponent<Animation>();
+    holdClips(anim.get(), {&run, &idle, &dead, &attackClip});
+    box = ownHitBox(gameObject());
+    aud = getComponent<AudioSource>();
+    invokeRepeating("EnemyCatch", 1, 3);
+    health = maxHealth;
+    soundplayed = false;
+    agent = getComponent<NavMeshAgent>();
+    if (agent) destination = agent->destination();
+    invokeRepeating("BotAI", 1, 0.1);
+}
+
+void Bot::EnemyCatch() {
+    GameObject* found = FindClosestEnemy();
+    EnemyClose = found;
+    targetFound_ = found != nullptr;
+}
+
+GameObject* Bot::FindClosestEnemy() const {
+    return findClosestWithTag(world(), "Enemy", transform().position());
+}
+
+void Bot::BotAI() {
+    // No target: keep near the hero.
+    if (!targetFound_) {
+        switchHitBox(box.get(), false);
+        if (nearHero())
+            stand();
+        else
+            goToHero();
+        return;
+    }
+    // The strike marker lasts one attack play.
+    if (!clipPlaying(anim.get(), attackClip)) {
+        impacted = false;
+        soundplayed = false;
+    }
+    if (isDead()) {
+        dieMethod();
+        return;
+    }
+    if (!EnemyClose) return;
+    if (!inRange() && seePlayer()) {
+        chase();
+    } else if (seePlayer()) {
+        attack();
+    } else if (Distance(transform().position(), EnemyClose->transform().position()) >
+               static_cast<float>(rangeOfTheView)) {
+        // The target is out of sight: back to the hero, unless he swims.
+        if (nearHero())
+            stand();
+        else if (Silah::Swimmming)
+            stand();
+        else
+            goToHero();
+    }
+}
+
+bool Bot::inRange() const {
+    return Distance(transform().position(), EnemyClose->transform().position()) < range;
+}
+
+bool Bot::seePlayer() const {
+    return Distance(transform().position(), EnemyClose->transform().position()) <
+           static_cast<float>(rangeOfTheView);
+}
+
+// Without a hero to go to, the soldier stands where it is.
+bool Bot::nearHero() const {
+    return !player || Distance(transform().position(), player->transform().position()) < range2;
+}
+
+void Bot::stand() {
+    if (anim) anim->crossFade(idle.name);
+    switchHitBox(box.get(), false);
+}
+
+void Bot::goToHero() {
+    if (player) {
+        destination = player->transform().position();
+        if (agent) agent->setDestination(destination);
+    }
+    if (anim) anim->crossFade(run.name);
+    switchHitBox(box.get(), false);
+}
+
+void Bot::chase() {
+    destination = EnemyClose->transform().position();
+    if (agent) agent->setDestination(destination);
+    if (anim) anim->crossFade(run.name);
+    switchHitBox(box.get(), false);
+}
+
+void Bot::attack() {
+    if (!EnemyClose) return;
+    Vec3 target = EnemyClose->transform().position();
+    transform().lookAt({target.x, transform().position().y, target.z});
+    if (anim) anim->play(attackClip.name);
+    if (clipPast(anim.get(), attackClip, 0.9) && !impacted) {
+        impacted = true;
+        switchHitBox(box.get(), true);
+    }
+    if (clipPast(anim.get(), attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
+        soundplayed = true;
+        if (aud) aud->PlayOneShot(AtakSesi);
+    }
+}
+
+void Bot::dieMethod() {
+    if (agent) agent->setStopped(true);
+    if (anim) anim->play(dead.name);
+    switchHitBox(box.get(), false);
+    if (clipPast(anim.get(), dead, 0.9)) world().destroy(gameObject());
+}
+
+bool Bot::isDead() const {
+    return health <= 0;
+}
+
+float Bot::Distance(Vec3 a, Vec3 b) {
+    return distance(a, b);
+}
+
+void Bot::getHit(int damage) {
+    health = std::max(health - static_cast<float>(damage), 0.0f);
+    KanAksin();
+}
+
+void Bot::KanAksin() {
+    if (!blood) return;
+    kan = transform().transformPoint({0.1f, 5.0f / 6.0f, 10.0f / 50.0f});
+    GameObject& copy = world().instantiate(*blood, kan, transform().rotation());
+    world().destroy(copy, 1);
+}
+
+void Bot::OnCollisionEnter(Collision& collision) {
+    GameObject* other = collision.gameObject();
+    if (other && other->compareTag("Arrow")) world().destroy(*other);
+}
+
+void Bot::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().compareTag("Arrow")) world().destroy(other.gameObject());
+}
+
+STEPPE_COMPONENT(Bot)
+
+} // namespace steppe

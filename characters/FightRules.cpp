@@ -1,0 +1,72 @@
+#include "characters/FightRules.h"
+
+#include "platform/combatkit/HitBox.h"
+#include "platform/engine/World.h"
+
+#include <limits>
+
+namespace steppe {
+
+GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from) {
+    GameObject* closest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (GameObject* candidate : world.findAllWithTag(tag)) {
+        float d = sqrDistance(candidate->transform().position(), from);
+        if (d < best) {
+            closest = candidate;
+            best = d;
+        }
+    }
+    return closest;
+}
+
+bool clipPlaying(const Animation* animation, const AnimationClip& clip) {
+    return animation && !clip.empty() && animation->isPlaying(clip.name);
+}
+
+bool clipPast(const Animation* animation, const AnimationClip& clip, double share) {
+    if (!animation || clip.empty()) return false;
+    const AnimationState* state = animation->state(clip.name);
+    return state && state->time > share * state->length();
+}
+
+void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips) {
+    if (!animation) return;
+    for (const AnimationClip* clip : clips)
+        if (!clip->empty() && !animation->state(clip->name)) animation->addClip(*clip);
+}
+
+void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report) {
+    // Content attack clips last at least this long, so the 0.1 s cycle always sees the strike window.
+    constexpr double kShortestAttackClip = 1.2;
+    if (!attackClip.empty() && attackClip.length < kShortestAttackClip)
+        report.warn("attackClip \"" + attackClip.name +
+                    "\" is shorter than 1.2 s: the 0.1 s cycle may miss its strike");
+    if (!dead.empty() && dead.wrapMode != WrapMode::ClampForever)
+        report.refuse("dead clip \"" + dead.name + "\" must be ClampForever, or the death never completes");
+}
+
+void checkNoSide(const Component& character, ValidationReport& report) {
+    const GameObject& object = character.gameObject();
+    if (object.compareTag("Player"))
+        report.warn(
+            "tagged \"Player\": the enemy soldiers hunt it and the hero's trigger volumes take it for him");
+    else if (object.compareTag("Enemy"))
+        report.warn("tagged \"Enemy\": the hero and the allies strike it");
+}
+
+BoxCollider* ownHitBox(const GameObject& ally) {
+    if (auto* hitBox = ally.getComponent<HitBox>()) return hitBox;
+    return ally.getComponent<BoxCollider>();
+}
+
+void switchHitBox(BoxCollider* box, bool on) {
+    if (!box) return;
+    auto* hitBox = dynamic_cast<HitBox*>(box);
+    if (hitBox && on)
+        hitBox->switchOn();
+    else
+        box->setEnabled(on);
+}
+
+} // namespace steppe

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/animation/Animation.h"
+#include "platform/physics/BoxCollider.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace steppe {
+
+class World;
+
+// The rules every fighting character shares: its target is the nearest object of a tag, and its strike and
+// death fall when a clip passes a share of its length.
+
+// The smallest squared distance wins; on a tie the first the tag search lists stays. None for an empty list.
+GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from);
+
+bool clipPlaying(const Animation* animation, const AnimationClip& clip);
+// The clip's time is past `share` of its length (in double precision).
+bool clipPast(const Animation* animation, const AnimationClip& clip, double share);
+// A character's clips play on its own legacy animation, which may not list them itself.
+void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips);
+
+// The clips of a character deciding every 0.1 s: a shorter attack may slip its strike between two cycles
+// (a warning), a death clip that stops returns to its start and never completes (refused).
+void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report);
+
+// Allies, wolves and deer stand on no side: "Player" draws the enemies and the hero's volumes onto them,
+// "Enemy" turns the hero and the allies on them (a warning).
+void checkNoSide(const Component& character, ValidationReport& report);
+
+// An ally's own hit box: its combat-kit hit box, else its first box collider, so a box body beside the hit
+// box is never taken for it.
+BoxCollider* ownHitBox(const GameObject& ally);
+// An ally's hit box: a combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
+void switchHitBox(BoxCollider* box, bool on);
+
+} // namespace steppe

@@ -1,0 +1,115 @@
+#include "characters/Rehine.h"
+
+#include "characters/FightRules.h"
+#include "combat/CanBari.h"
+#include "platform/animation/Animation.h"
+#include "platform/engine/World.h"
+
+#include <algorithm>
+
+namespace steppe {
+
+void Rehine::describe(Describe<Rehine>& d) {
+    d.field("speed", &Rehine::speed);
+    d.field("range", &Rehine::range).atLeast(0);
+    d.field("rangeOfTheView", &Rehine::rangeOfTheView).atLeast(0);
+    d.field("controller", &Rehine::controller).expected();
+    d.field("player", &Rehine::player);
+    d.field("maxHealth", &Rehine::maxHealth).atLeast(1);
+    d.field("run", &Rehine::run).expected();
+    d.field("idle", &Rehine::idle).expected();
+    d.field("dead", &Rehine::dead).required();
+    d.field("attackClip", &Rehine::attackClip).required();
+    d.field("impacted", &Rehine::impacted);
+    d.field("health", &Rehine::health).atLeast(0);
+    d.field("attackStrenght", &Rehine::attackStrenght);
+    d.method("getHit", &Rehine::getHit);
+    d.method("attack", &Rehine::attack);
+    d.method("Takip", &Rehine::Takip);
+}
+
+void Rehine::Start() {
+    holdClips(animation(), {&run, &idle, &dead, &attackClip});
+    health = maxHealth;
+    player = world().findObjectOfType<HeroController>();
+    invoke("Takip", 0.1);
+}
+
+void Rehine::Takip() {
+    player = world().findObjectOfType<HeroController>();
+}
+
+void Rehine::LateUpdate() {
+    // The strike marker lasts one play of the clip.
+    if (!clipPlaying(animation(), attackClip)) impacted = false;
+    if (isDead()) {
+        dieMethod();
+        return;
+    }
+    if (!player) return;
+    if (!near() && seen()) {
+        follow();
+    } else if (seen()) {
+        attack();
+    } else if (Animation* clips = animation()) {
+        clips->crossFade(idle.name);
+    }
+}
+
+bool Rehine::near() const {
+    return distance(transform().position(), player->transform().position()) < range;
+}
+
+bool Rehine::seen() const {
+    return distance(transform().position(), player->transform().position()) <
+           static_cast<float>(rangeOfTheView);
+}
+
+Animation* Rehine::animation() const {
+    return getComponent<Animation>();
+}
+
+void Rehine::faceHero() {
+    Vec3 hero = player->transform().position();
+    transform().lookAt({hero.x, transform().position().y, hero.z});
+}
+
+void Rehine::follow() {
+    faceHero();
+    if (controller) controller->simpleMove(transform().forward() * speed);
+    if (Animation* clips = animation()) clips->crossFade(run.name);
+}
+
+void Rehine::attack() {
+    if (!player) return;
+    faceHero();
+    Animation* clips = animation();
+    if (clips) clips->play(attackClip.name);
+    if (clipPast(clips, attackClip, 0.9) && !impacted) {
+        impacted = true;
+        // The fighter lives in the combat layer, which builds on this one: it is reached by name.
+        player->gameObject().sendMessage("getHit", attackStrenght);
+    }
+}
+
+// The hostage keeps its tag while dying.
+void Rehine::dieMethod() {
+    Animation* clips = animation();
+    if (clips) clips->play(dead.name);
+    if (clipPast(clips, dead, 0.9)) {
+        CanBari::experience += 1.0f;
+        world().destroy(gameObject());
+    }
+}
+
+bool Rehine::isDead() const {
+    return health <= 0;
+}
+
+void Rehine::getHit(int damage) {
+    health = std::max(health - damage, 0);
+}
+
+STEPPE_COMPONENT(Rehine)
+
+} // namespace steppe

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/engine/Reflection.h"
+#include "tools/levelgen/Fragment.h"
+#include "tools/levelgen/LevelTable.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace steppe::levelgen {
+
+// Builds the game's scenes from the level table, the fragments of content/levels/parts and the string
+// tables: "Splash", "Menu" and "Level1" to "Level60". The same inputs always give the same documents.
+class LevelGenerator {
+public:
+    explicit LevelGenerator(std::filesystem::path contentDir);
+
+    // Scene name to document, every scene the game ships; throws LevelTableError naming level and field.
+    std::map<std::string, Json> build() const;
+    Json level(const LevelRow& row) const;
+
+    // Writes every scene under content/scenes; with `check`, writes nothing and returns the names whose
+    // committed bytes differ from what the generator makes.
+    std::vector<std::string> write(bool check) const;
+
+private:
+    const Fragment& part(const std::string& name) const;
+    // The six languages of a string table's key, {n} filled in.
+    Json strings(const std::string& table, const std::string& key, int level, int count = 0) const;
+
+    std::filesystem::path content_;
+    std::vector<LevelRow> rows_;
+    std::map<std::string, Fragment> parts_;
+    std::map<std::string, Json> tables_;
+};
+
+} // namespace steppe::levelgen
