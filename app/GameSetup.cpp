@@ -16,7 +16,11 @@
 namespace steppe {
 
 std::optional<std::string> GameSetup::checkOptions(const HeadlessOptions& options) {
-    if (!(options.fps > 0 && options.fps <= 10000)) return "--fps must be above 0 and at most 10000";
+    // Written so that NaN fails every check.
+    if (!(options.fps >= 1 && options.fps <= 10000)) return "--fps must be at least 1 and at most 10000";
+    if (options.frames && *options.frames < 0) return "--frames must be 0 or more";
+    if (options.seconds && !(*options.seconds >= 0 && *options.seconds <= 1e9))
+        return "--seconds must be a number of seconds, 0 or more";
     return std::nullopt;
 }
 

@@ -70,6 +70,10 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     // Without a limit a run stops after ten minutes of play, so a scripted run never hangs a test.
     std::optional<double> seconds = options.seconds;
     if (!seconds && !options.frames) seconds = options.untilKind.empty() ? 10.0 : 600.0;
+    const double runEnds = seconds ? *seconds : *options.frames * dt;
+    if (auto late = scripted.stepsAfter(runEnds))
+        std::cerr << "warning: " << options.input.string() << ": " << late
+                  << " step(s) timed after the run ends at " << runEnds << " s\n";
     const std::string until = options.untilKind + ":" + options.untilName;
     int exitCode = 0;
     std::string ending;
@@ -84,9 +88,9 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         }
         world.step(dt);
         if (scripted.failure()) {
-            std::cerr << "error: " << options.input.string() << ": " << *scripted.failure() << '\n';
-            world.log().error(*scripted.failure());
-            ending = "an input failure (" + *scripted.failure() + ")";
+            world.log().error(options.input.string() + ": " + *scripted.failure());
+            // The error line above says what failed; the summary only points to it.
+            ending = "an input failure (step " + std::to_string(scripted.failedStep()) + ")";
             exitCode = 3;
             break;
         }

@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include "app/FieldProbe.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/World.h"
 
@@ -46,23 +47,23 @@ void checkBody(const std::string& kind, const Json& body) {
     } else if (kind == "axis") {
         need(body.is_object() && !body.empty(), "an axis step is {\"Name\": value}");
         for (auto& [name, value] : body.items()) {
-            need(known(InputScript::axisNames(), name), "unknown axis \"" + name + "\"");
-            need(value.is_number(), "axis \"" + name + "\" needs a number");
+            need(known(InputScript::axisNames(), name), "unknown axis " + quotedName(name));
+            need(value.is_number(), "axis " + quotedName(name) + " needs a number");
         }
     } else if (kind == "key" || kind == "keyDown" || kind == "keyUp") {
         need(body.is_string(), "a key step names a key");
         need(known(InputScript::keyNames(), body.get<std::string>()),
-             "unknown key \"" + body.get<std::string>() + "\"");
+             "unknown key " + quotedName(body.get<std::string>()));
     } else if (kind == "touch") {
         need(body.is_object() && body.contains("phase") && body["phase"].is_string(),
              "a touch needs a \"phase\"");
         need(known(kTouchPhases, body["phase"].get<std::string>()),
-             "unknown touch phase " + body["phase"].dump());
+             "unknown touch phase " + quotedName(body["phase"].get<std::string>()));
         need(body.contains("x") && body["x"].is_number() && body.contains("y") && body["y"].is_number(),
              "a touch needs numbers \"x\" and \"y\"");
         for (auto& [key, value] : body.items())
             need(key == "phase" || key == "x" || key == "y" || key == "finger",
-                 "unknown touch key \"" + key + "\"");
+                 "unknown touch key " + quotedName(key));
     } else if (kind == "drag") {
         need(body.is_object() && body.contains("object") && body["object"].is_string(),
              "a drag names an \"object\"");
@@ -73,7 +74,7 @@ void checkBody(const std::string& kind, const Json& body) {
                  "a drag needs numbers \"x\" and \"y\"");
         for (auto& [key, value] : body.items())
             need(key == "object" || key == "x" || key == "y" || key == "phase",
-                 "unknown drag key \"" + key + "\"");
+                 "unknown drag key " + quotedName(key));
     } else if (kind == "network") {
         need(body.is_boolean(), "a network step is true or false");
     } else if (kind == "value") {
@@ -109,9 +110,9 @@ InputScript InputScript::parse(const Json& document, const std::string& label) {
                     step.at = value.get<double>();
                     continue;
                 }
-                need(known(kKinds, key), "unknown step kind \"" + key + "\"");
+                need(known(kKinds, key), "unknown step kind " + quotedName(key));
                 need(step.kind.empty(),
-                     "a step does one thing; found \"" + step.kind + "\" and \"" + key + "\"");
+                     "a step does one thing; found " + quotedName(step.kind) + " and " + quotedName(key));
                 step.kind = key;
                 step.body = value;
             }
@@ -130,7 +131,7 @@ InputScript InputScript::parse(const Json& document, const std::string& label) {
 InputScript InputScript::load(const std::filesystem::path& file) {
     Json document;
     try {
-        document = readJsonFile(file);
+        document = JsonFile::read(file);
     } catch (const SceneError& e) {
         throw ScriptError(e.what());
     }
@@ -148,11 +149,19 @@ ScriptedInput::ScriptedInput(World& world) : world_(world) {
     });
 }
 
+int ScriptedInput::stepsAfter(double seconds) const {
+    return int(std::count_if(script_.steps.begin(), script_.steps.end(),
+                             [seconds](const ScriptStep& step) { return step.at > seconds + 1e-9; }));
+}
+
 void ScriptedInput::applyInput() {
     double now = world_.time().unscaledTime;
     while (!failure_ && next_ < script_.steps.size() && script_.steps[next_].at <= now + 1e-9) {
         const ScriptStep& step = script_.steps[next_++];
-        if (auto error = apply(step)) failure_ = step.describe() + ": " + *error;
+        if (auto error = apply(step)) {
+            failure_ = step.describe() + ": " + *error;
+            failedStep_ = step.index;
+        }
     }
 }
 

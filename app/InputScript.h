@@ -58,6 +58,10 @@ public:
     // an error when it cannot.
     std::optional<std::string> apply(const ScriptStep& step);
     const std::optional<std::string>& failure() const { return failure_; }
+    // The index of the step that failed, for the run's summary.
+    int failedStep() const { return failedStep_; }
+    // How many steps are timed after `seconds` of unscaled time, when the run will have ended.
+    int stepsAfter(double seconds) const;
 
 private:
     World& world_;
@@ -65,6 +69,7 @@ private:
     size_t next_ = 0;
     std::map<std::string, Handler> handlers_;
     std::optional<std::string> failure_;
+    int failedStep_ = -1;
 };
 
 } // namespace steppe

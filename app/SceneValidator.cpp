@@ -1,6 +1,8 @@
 #include "app/SceneValidator.h"
 
 #include "platform/engine/SceneBuilder.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace steppe {
 
@@ -12,12 +14,23 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
     SceneBuilder builder(contentDir, sceneDirs);
     for (auto& file : files) {
         try {
-            Json document = readJsonFile(file);
-            // A template file is one object; a scene has an "objects" list.
-            bool isTemplate = document.is_object() && !document.contains("objects");
+            Json document = JsonFile::read(file);
+            // A template file is one object; a scene has an "objects" list. `{}` is neither, as the game
+            // says.
+            bool isTemplate = document.is_object() && !document.empty() && !document.contains("objects");
             BuiltScene built =
                 isTemplate ? builder.buildScene(Json{{"objects", Json::array({document})}}, file.string())
                            : builder.buildScene(document, file.string());
+            int falling = 0;
+            for (auto& object : built.objects)
+                for (auto& component : object->components())
+                    if (auto* body = dynamic_cast<const Rigidbody*>(component.get());
+                        body && !body->isKinematic)
+                        ++falling;
+            if (falling > PhysicsWorld::kMaxDynamicBodies)
+                throw SceneError(file.string() + ": " + std::to_string(falling) +
+                                 " falling bodies, more than the " +
+                                 std::to_string(PhysicsWorld::kMaxDynamicBodies) + " the physics holds");
             for (auto& warning : built.warnings)
                 out << "warning: " << warning << '\n';
             out << file.string() << ": ok\n";

@@ -1,6 +1,7 @@
 #include "app/UiScriptSteps.h"
 
 #include "app/InputScript.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Dropdown.h"
@@ -32,14 +33,14 @@ Vec2 pointOf(const Json& body) {
 }
 
 std::string noObject(const std::string& name) {
-    return "no active object named \"" + name + "\"";
+    return "no active object named " + quotedName(name);
 }
 
 Result click(World& world, const ScriptStep& step) {
     std::string name = step.body.get<std::string>();
     GameObject* object = world.find(name);
     if (!object) return noObject(name);
-    if (!object->getComponent<Selectable>()) return "\"" + name + "\" has no button";
+    if (!object->getComponent<Selectable>()) return quotedName(name) + " has no button";
     // Not interactable or disabled: the press is ignored, as the player's would be.
     world.service<UiSystem>().click(*object);
     return std::nullopt;
@@ -61,7 +62,7 @@ Result value(World& world, const ScriptStep& step) {
             return "a drop-down's value is a whole number";
         if (dropdown->acceptsPlayer()) dropdown->setValue(v.get<int>());
     } else {
-        return "\"" + name + "\" has no slider, toggle or drop-down";
+        return quotedName(name) + " has no slider, toggle or drop-down";
     }
     return std::nullopt;
 }

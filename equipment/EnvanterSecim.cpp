@@ -1,5 +1,6 @@
 #include "equipment/EnvanterSecim.h"
 
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 #include "platform/storage/SelectionKeys.h"
 #include "platform/storage/StoreService.h"
@@ -115,6 +116,15 @@ constexpr std::array<bool EnvanterSecim::*, 24> kFlags = {
     &EnvanterSecim::Kalkan3, &EnvanterSecim::Kalkan4, &EnvanterSecim::Kalkan5, &EnvanterSecim::Kalkan6,
     &EnvanterSecim::Kalkan7, &EnvanterSecim::Bozkurt, &EnvanterSecim::Sifa,    &EnvanterSecim::Ok};
 
+// Without one of them a purchase would take the money and give nothing.
+void checkManagers(const EnvanterSecim&, const SceneView& scene, ValidationReport& report) {
+    if (!scene.findObjectOfType<MoneyManager>()) report.refuse("the scene has no MoneyManager to pay from");
+    if (!scene.findObjectOfType<CanManager>())
+        report.refuse("the scene has no CanManager to keep the potions");
+    if (!scene.findObjectOfType<ArrowManager>())
+        report.refuse("the scene has no ArrowManager to keep the arrows");
+}
+
 } // namespace
 
 void EnvanterSecim::describe(Describe<EnvanterSecim>& d) {
@@ -142,30 +152,30 @@ void EnvanterSecim::describe(Describe<EnvanterSecim>& d) {
     d.field("Bozkurt", &EnvanterSecim::Bozkurt);
     d.field("Sifa", &EnvanterSecim::Sifa);
     d.field("Ok", &EnvanterSecim::Ok);
-    d.field("Kilit2", &EnvanterSecim::Kilit2).expected();
-    d.field("Kilit3", &EnvanterSecim::Kilit3).expected();
-    d.field("Kilit4", &EnvanterSecim::Kilit4).expected();
-    d.field("Kilit5", &EnvanterSecim::Kilit5).expected();
-    d.field("Kilit6", &EnvanterSecim::Kilit6).expected();
-    d.field("Kilit7", &EnvanterSecim::Kilit7).expected();
-    d.field("Kilit8", &EnvanterSecim::Kilit8).expected();
-    d.field("Kilit9", &EnvanterSecim::Kilit9).expected();
-    d.field("Kilit10", &EnvanterSecim::Kilit10).expected();
-    d.field("Kilit11", &EnvanterSecim::Kilit11).expected();
-    d.field("Kilit12", &EnvanterSecim::Kilit12).expected();
-    d.field("Kilit13", &EnvanterSecim::Kilit13).expected();
-    d.field("Kilit14", &EnvanterSecim::Kilit14).expected();
-    d.field("Kilit15", &EnvanterSecim::Kilit15).expected();
-    d.field("Kilit16", &EnvanterSecim::Kilit16).expected();
-    d.field("KilitYay", &EnvanterSecim::KilitYay).expected();
-    d.field("KilitKalkan6", &EnvanterSecim::KilitKalkan6).expected();
-    d.field("KilitKalkan7", &EnvanterSecim::KilitKalkan7).expected();
-    d.field("SecimButton", &EnvanterSecim::SecimButton).expected();
-    d.field("SatinAlButton", &EnvanterSecim::SatinAlButton).expected();
-    d.field("SecimButton2", &EnvanterSecim::SecimButton2).expected();
-    d.field("SatinAlButton2", &EnvanterSecim::SatinAlButton2).expected();
-    d.field("SecimButton3", &EnvanterSecim::SecimButton3).expected();
-    d.field("SatinAlButton3", &EnvanterSecim::SatinAlButton3).expected();
+    d.field("Kilit2", &EnvanterSecim::Kilit2).required();
+    d.field("Kilit3", &EnvanterSecim::Kilit3).required();
+    d.field("Kilit4", &EnvanterSecim::Kilit4).required();
+    d.field("Kilit5", &EnvanterSecim::Kilit5).required();
+    d.field("Kilit6", &EnvanterSecim::Kilit6).required();
+    d.field("Kilit7", &EnvanterSecim::Kilit7).required();
+    d.field("Kilit8", &EnvanterSecim::Kilit8).required();
+    d.field("Kilit9", &EnvanterSecim::Kilit9).required();
+    d.field("Kilit10", &EnvanterSecim::Kilit10).required();
+    d.field("Kilit11", &EnvanterSecim::Kilit11).required();
+    d.field("Kilit12", &EnvanterSecim::Kilit12).required();
+    d.field("Kilit13", &EnvanterSecim::Kilit13).required();
+    d.field("Kilit14", &EnvanterSecim::Kilit14).required();
+    d.field("Kilit15", &EnvanterSecim::Kilit15).required();
+    d.field("Kilit16", &EnvanterSecim::Kilit16).required();
+    d.field("KilitYay", &EnvanterSecim::KilitYay).required();
+    d.field("KilitKalkan6", &EnvanterSecim::KilitKalkan6).required();
+    d.field("KilitKalkan7", &EnvanterSecim::KilitKalkan7).required();
+    d.field("SecimButton", &EnvanterSecim::SecimButton).required();
+    d.field("SatinAlButton", &EnvanterSecim::SatinAlButton).required();
+    d.field("SecimButton2", &EnvanterSecim::SecimButton2).required();
+    d.field("SatinAlButton2", &EnvanterSecim::SatinAlButton2).required();
+    d.field("SecimButton3", &EnvanterSecim::SecimButton3).required();
+    d.field("SatinAlButton3", &EnvanterSecim::SatinAlButton3).required();
     d.field("theMM", &EnvanterSecim::theMM);
     d.field("theCM", &EnvanterSecim::theCM);
     d.field("theAM", &EnvanterSecim::theAM);
@@ -196,6 +206,7 @@ void EnvanterSecim::describe(Describe<EnvanterSecim>& d) {
     d.method("SatınAl", &EnvanterSecim::SatınAl);
     d.method("Secim", &EnvanterSecim::Secim);
     d.method("SetFalseAllBools", &EnvanterSecim::SetFalseAllBools);
+    d.checkScene(&checkManagers);
 }
 
 void EnvanterSecim::Start() {

@@ -2,11 +2,13 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -180,6 +182,40 @@ void OurControllerMoves(benchmark::State& state) {
     }
 }
 BENCHMARK(OurControllerMoves)->Unit(benchmark::kMicrosecond);
+
+// A pile: N falling bodies all placed at one point on a floor, the worst a scene can ask of the layer,
+// stepped for a second of play. Without limits it costs N² pair tests a frame; the layer's caps hold it.
+void PhysicsPile(benchmark::State& state) {
+    size_t pairTests = 0, contactPairs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        GameObject& floor = world->createObject("Ground");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().size = {50, 1, 50};
+        for (int i = 0; i < int(state.range(0)); ++i) {
+            GameObject& body = world->createObject("Crate");
+            body.setActive(false);
+            body.transform().setPosition({0, 1, 0});
+            body.addComponent<SphereCollider>().radius = 0.5f;
+            body.addComponent<Rigidbody>();
+            body.setActive(true);
+        }
+        PhysicsWorld& physics = world->service<PhysicsWorld>();
+        state.ResumeTiming();
+        for (int frame = 0; frame < 60; ++frame) {
+            physics.physicsStep(kFrame);
+            pairTests = std::max(pairTests, physics.lastStepPairTests());
+            contactPairs = std::max(contactPairs, physics.contactPairs());
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["most pair tests a frame"] = double(pairTests);
+    state.counters["most contact pairs"] = double(contactPairs);
+}
+BENCHMARK(PhysicsPile)->Arg(20)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -53,7 +53,7 @@ ItemList::ItemList(World& world) {
     auto file = world.options().contentDir / "items.json";
     Json document;
     try {
-        document = readJsonFile(file);
+        document = JsonFile::read(file);
     } catch (const SceneError& e) {
         world.log().error(e.what());
         return;

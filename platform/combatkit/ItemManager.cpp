@@ -51,10 +51,13 @@ bool ItemManager::addItem(int id, int amount, bool autoEquip) {
                             gameObject().name() + "\" does not take it");
         return false;
     }
+    // A hero holds one of each sword, shield and bow however many he is given; arrows are counted.
+    bool heldOnce =
+        item->kind == ItemKind::Sword || item->kind == ItemKind::Shield || item->kind == ItemKind::Bow;
     auto found = std::ranges::find(carried_, id, &CarriedItem::id);
     if (found == carried_.end())
-        carried_.push_back({id, amount});
-    else
+        carried_.push_back({id, heldOnce ? 1 : amount});
+    else if (!heldOnce)
         found->amount += amount;
     traceItem("add", id, item->area, amount);
     if (autoEquip && item->area != ItemDefinition::kNoArea) equip(id, item->area, true);

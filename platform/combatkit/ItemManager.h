@@ -33,8 +33,9 @@ public:
     EventList onEquip;   // receives the item id
     EventList onUnequip; // receives the item id
 
-    // Carries `amount` more of item `id`; with `autoEquip` it is also equipped into its area, animated.
-    // An id the item list does not hold is refused with an error line.
+    // Carries `amount` more of item `id`; a sword, shield or bow is carried once, whatever the amount. With
+    // `autoEquip` it is also equipped into its area, animated. An id the item list does not hold is refused
+    // with an error line. The `add` line names the amount given.
     bool addItem(int id, int amount, bool autoEquip);
     // The same add, at the next frame.
     void addItemLater(int id, int amount, bool autoEquip);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace steppe {
@@ -22,5 +23,10 @@ private:
     bool echoInfo_ = false;
     int errors_ = 0;
 };
+
+// A name from a file or the command line as a message shows it: in quotes, cut after kMaxShownName
+// characters with "…", so a huge name never floods the log.
+constexpr size_t kMaxShownName = 200;
+std::string quotedName(std::string_view name);
 
 } // namespace steppe

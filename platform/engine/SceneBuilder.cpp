@@ -1,23 +1,24 @@
 #include "platform/engine/SceneBuilder.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneView.h"
 
-#include <fstream>
+#include <cmath>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace steppe {
 
 namespace {
-constexpr int kMaxDepth = 64;
 
 const std::set<std::string> kSceneKeys = {"settings", "objects"};
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
+// Past this no level of ours places, turns or sizes anything, and floats lose whole units.
+constexpr double kMaxTransformValue = 1e6;
 
 // Where in the file a fault is, for the one message that names it.
 struct ScenePlace {
@@ -97,7 +98,7 @@ public:
             if (part == "..") inside = false;
         if (!inside) throw LoadError("\"" + relativePath + "\" is not a path inside the content folder");
         try {
-            Json document = readJsonFile(builder_.contentDir() / relativePath);
+            Json document = JsonFile::read(builder_.contentDir() / relativePath);
             return contentFiles_.emplace(relativePath, std::move(document)).first->second;
         } catch (const SceneError& e) {
             throw LoadError(e.what());
@@ -231,6 +232,10 @@ Vec3 jsonVector(const Json& j, const char* key, BuildContext& ctx) {
     } catch (const LoadError& e) {
         ctx.fail(std::string("transform ") + key + ": " + e.what());
     }
+    for (const Json& part : j[key])
+        if (!(std::fabs(part.get<double>()) <= kMaxTransformValue))
+            ctx.fail(std::string("transform ") + key + ": " + part.dump() + " is beyond " +
+                     std::to_string(int(kMaxTransformValue)) + " either way");
     return v;
 }
 } // namespace
@@ -238,9 +243,10 @@ Vec3 jsonVector(const Json& j, const char* key, BuildContext& ctx) {
 void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
     place = {};
     if (!j.is_object()) fail("an object must be a JSON object, got " + jsonTypeName(j));
-    if (depth > kMaxDepth) fail("objects are nested deeper than " + std::to_string(kMaxDepth));
+    if (depth > JsonFile::kMaxDepth)
+        fail("objects are nested deeper than " + std::to_string(JsonFile::kMaxDepth));
     std::string name = j.contains("name") ? jsonString(j, "name", *this) : std::string("GameObject");
-    place.object = "\"" + name + "\"";
+    place.object = quotedName(name);
     for (auto& [key, value] : j.items())
         if (!kObjectKeys.count(key))
             fault("unknown key \"" + key + "\"" +
@@ -256,7 +262,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
         } catch (const Skipped&) {
         }
         place = {};
-        place.object = "\"" + name + "\"";
+        place.object = quotedName(name);
     };
     if (j.contains("id")) part([&] { addId(jsonString(j, "id", *this), &object); });
     if (j.contains("tag")) part([&] { object.setTag(jsonString(j, "tag", *this)); });
@@ -381,7 +387,7 @@ GameObject* BuildContext::loadTemplate(const std::string& path) {
     std::filesystem::path file = builder_.templateFile(path);
     Json document;
     try {
-        document = readJsonFile(file);
+        document = JsonFile::read(file);
     } catch (const SceneError& e) {
         throw LoadError(std::string("template \"") + path + "\": " + e.what());
     }
@@ -405,46 +411,13 @@ GameObject* BuildContext::loadTemplate(const std::string& path) {
     return root;
 }
 
-namespace {
-int lineOf(const std::string& text, size_t byte, int& column) {
-    int line = 1;
-    column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return line;
-}
-
-} // namespace
-
-Json readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        int column = 0;
-        int line = lineOf(text, e.byte > 0 ? e.byte - 1 : 0, column);
-        throw SceneError(file.string() + ": line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": not valid JSON");
-    }
-}
-
 const std::set<std::string>& SceneBuilder::layers() const {
     if (layers_) return *layers_;
     std::set<std::string> names = {"Default"};
     std::filesystem::path file = contentDir_ / "layers.json";
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
-        Json list = readJsonFile(file);
+        Json list = JsonFile::read(file);
         if (!list.is_array()) throw SceneError(file.string() + ": must be a list of layer names");
         for (const Json& name : list) {
             if (!name.is_string()) throw SceneError(file.string() + ": must be a list of layer names");
@@ -477,7 +450,7 @@ std::filesystem::path SceneBuilder::templateFile(std::string_view path) const {
 }
 
 BuiltScene SceneBuilder::buildScene(const std::filesystem::path& file) const {
-    return buildScene(readJsonFile(file), file.string());
+    return buildScene(JsonFile::read(file), file.string());
 }
 
 BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fileLabel) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
 
 #include <filesystem>
@@ -67,7 +68,5 @@ private:
     std::vector<std::filesystem::path> sceneDirs_;
     mutable std::optional<std::set<std::string>> layers_;
 };
-
-Json readJsonFile(const std::filesystem::path& file);
 
 } // namespace steppe

@@ -135,7 +135,7 @@ void SceneManager::loadNow(std::string_view nameOrFile) {
     else if (std::filesystem::is_regular_file(std::filesystem::path(nameOrFile)))
         file = std::filesystem::path(nameOrFile);
     else
-        throw SceneError("scene \"" + std::string(nameOrFile) + "\" refused: no such scene or file");
+        throw SceneError("scene " + quotedName(nameOrFile) + " refused: no such scene or file");
     BuiltScene built = builder().buildScene(file);
     world_.trace().write("scene", {{"op", "load"}, {"name", built.name}, {"async", false}});
     activate(built, false);

@@ -2,20 +2,33 @@
 
 #include "platform/engine/Time.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 namespace steppe {
 
 struct Trace::Impl {
-    std::ofstream file;
+    int file = -1;
+    std::string pending; // the lines of the frame in progress
+    ~Impl() {
+        if (file >= 0) ::close(file);
+    }
 };
 
 Trace::Trace() : impl_(std::make_unique<Impl>()) {}
-Trace::~Trace() = default;
+
+Trace::~Trace() {
+    flush();
+}
 
 bool Trace::open(const std::filesystem::path& file) {
-    impl_->file.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    return impl_->file.good();
+    if (impl_->file >= 0) ::close(impl_->file);
+    impl_->file = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    impl_->pending.clear();
+    return impl_->file >= 0;
 }
 
 void Trace::write(std::string_view kind, Line fields) {
@@ -25,14 +38,25 @@ void Trace::write(std::string_view kind, Line fields) {
     line["kind"] = kind;
     for (auto& [key, value] : fields.items())
         line[key] = value;
-    if (impl_->file.is_open())
-        impl_->file << line.dump(-1, ' ', false, Line::error_handler_t::replace) << '\n';
+    if (impl_->file >= 0) {
+        impl_->pending += line.dump(-1, ' ', false, Line::error_handler_t::replace);
+        impl_->pending += '\n';
+    }
     for (auto& listener : listeners_)
         listener(line);
 }
 
 void Trace::flush() {
-    if (impl_->file.is_open()) impl_->file.flush();
+    if (impl_->file < 0) return;
+    const std::string& text = impl_->pending;
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(impl_->file, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // a full disk loses the trace's tail, never the run
+        written += size_t(n);
+    }
+    impl_->pending.clear();
 }
 
 } // namespace steppe

@@ -792,6 +792,8 @@ void World::step(double dt) {
     processDestroys();
     scenes_->endOfFrame();
     impl_->forEachService([](WorldService& s) { s.endOfFrame(); });
+    // Once a frame, in one write: a run killed at any moment leaves only whole lines.
+    trace_.flush();
 }
 
 } // namespace steppe

@@ -23,7 +23,7 @@ Localization::Localization(World& world) : world_(world), available_(kGameLangua
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
         try {
-            readOffer(readJsonFile(file), file.string());
+            readOffer(JsonFile::read(file), file.string());
         } catch (const SceneError& e) {
             world.log().error(e.what());
         }

@@ -6,11 +6,19 @@
 
 namespace steppe {
 
+namespace {
+void checkSize(const BoxCollider& box, ValidationReport& report) {
+    if (!(box.size.x >= 0 && box.size.y >= 0 && box.size.z >= 0))
+        report.refuse("field size: a box's sides are 0 or more");
+}
+} // namespace
+
 STEPPE_COMPONENT(BoxCollider)
 
 void BoxCollider::describe(Describe<BoxCollider>& d) {
     d.inherits<Collider>();
     d.field("size", &BoxCollider::size);
+    d.check(&checkSize);
 }
 
 ColliderShape BoxCollider::worldShape() const {

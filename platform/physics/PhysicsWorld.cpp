@@ -163,6 +163,10 @@ struct PhysicsWorld::Impl {
             const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
             const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
             if (!o0 || !o1) return true;
+            // Past the cap a new pair waits until one of the two moves again.
+            if (size_t(impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs()) >=
+                kMaxContactPairs)
+                return false;
             const Entry& e0 = impl->entries[size_t(o0->getUserIndex())];
             const Entry& e1 = impl->entries[size_t(o1->getUserIndex())];
             return !e0.moverIdentity || e0.moverIdentity != e1.moverIdentity;
@@ -196,7 +200,18 @@ struct PhysicsWorld::Impl {
     uint64_t epoch = 1;
     std::vector<Body> bodies;
     std::vector<uint64_t> previousPairs; // sorted
+    bool movingBodies = false;
+    size_t pairTests = 0; // by the bodies' moves in this step
+    size_t lastStepPairTests = 0;
+    size_t firstBody = 0; // where the bodies' turn starts, so a capped pile moves every body in turn
     std::vector<Contact> contacts;
+
+    // Counts a pair test of a body's move; once the step's tests are spent, other falling bodies are
+    // passed through (the level's colliders never are). Other queries are never limited.
+    bool testPair(const Entry& other) {
+        if (!movingBodies || ++pairTests <= kMaxPairTests) return true;
+        return other.group != kDynamicSolid;
+    }
 
     Entry* entryOf(const Collider& c) {
         if (c.physicsEntry_ < 0) return nullptr;
@@ -321,6 +336,7 @@ struct PhysicsWorld::Impl {
             if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             const Entry& other = impl.entries[size_t(o->getUserIndex())];
+            if (!impl.testPair(other)) return false;
             if (&other == &self || other.group == kStaticTrigger || other.group == kMovingTrigger)
                 return false;
             return !self.moverIdentity || other.moverIdentity != self.moverIdentity;
@@ -369,6 +385,7 @@ struct PhysicsWorld::Impl {
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o == &probe || o->getUserIndex() < 0) return false;
             const Entry& other = impl.entries[size_t(o->getUserIndex())];
+            if (!impl.testPair(other)) return false;
             if (&other == &self || other.group == kStaticTrigger || other.group == kMovingTrigger)
                 return false;
             return !self.moverIdentity || other.moverIdentity != self.moverIdentity;
@@ -499,13 +516,24 @@ struct PhysicsWorld::Impl {
             syncAll();
             return moveBodies(delta);
         }
-        for (size_t i = 0; i < bodies.size(); ++i) {
+        pairTests = 0;
+        movingBodies = true;
+        bool moved = false;
+        for (size_t turn = 0; turn < bodies.size(); ++turn) {
+            size_t i = (firstBody + turn) % bodies.size();
             Rigidbody* body = bodies[i].body.get();
             if (!body || !bodies[i].dynamic) continue;
+            // Out of pair tests: the bodies left hold still this step and go first in the next.
+            if (moved && pairTests >= kMaxPairTests) {
+                firstBody = i;
+                break;
+            }
+            moved = true;
             static const std::vector<int> none;
             auto it = solidsOf.find(body);
             moveBody(*body, it != solidsOf.end() ? it->second : none, delta);
         }
+        movingBodies = false;
         // Triggers and solids carried by the bodies follow them.
         syncAll();
     }
@@ -749,7 +777,16 @@ void PhysicsWorld::physicsStep(double delta) {
     impl_->syncAll();
     impl_->moveBodies(delta);
     impl_->detect();
+    impl_->lastStepPairTests = impl_->pairTests;
     impl_->raiseEnters();
+}
+
+size_t PhysicsWorld::lastStepPairTests() const {
+    return impl_->lastStepPairTests;
+}
+
+size_t PhysicsWorld::contactPairs() const {
+    return size_t(impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 } // namespace steppe

@@ -25,6 +25,14 @@ enum class QueryMovers { Collide, Ignore };
 class PhysicsWorld : public WorldService {
 public:
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+    // Contact pairs kept between steps: a pile of bodies past this pairs up only as they move apart.
+    static constexpr size_t kMaxContactPairs = 10000;
+    // Pair tests the moves of rigid bodies may make in one step. Past it the bodies left wait for the next
+    // step (one always moves) and the one moving skips other falling bodies: a pile slows down, frames
+    // stay bounded.
+    static constexpr size_t kMaxPairTests = 2000;
+    // Falling bodies a scene may hold: spread over a level they all move every step within kMaxPairTests.
+    static constexpr int kMaxDynamicBodies = 500;
 
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
@@ -56,6 +64,9 @@ public:
     void moversChanged();
 
     void physicsStep(double delta) override;
+    // What the last step cost, for benchmarks and the tests of the caps.
+    size_t lastStepPairTests() const;
+    size_t contactPairs() const;
     void sceneLoaded(const nlohmann::ordered_json& settings) override;
 
     struct Impl;

@@ -5,6 +5,14 @@
 
 namespace steppe {
 
+namespace {
+// A falling body without mass cannot be pushed or weighed.
+void checkMass(const Rigidbody& body, ValidationReport& report) {
+    if (!body.isKinematic && !(body.mass > 0))
+        report.refuse("field mass: a body that is not kinematic needs a mass above 0");
+}
+} // namespace
+
 STEPPE_COMPONENT(Rigidbody)
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {
@@ -13,6 +21,7 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
     d.field("isKinematic", &Rigidbody::isKinematic);
     d.field("drag", &Rigidbody::drag).atLeast(0);
     d.field("velocity", &Rigidbody::velocity);
+    d.check(&checkMass);
 }
 
 void Rigidbody::Awake() {

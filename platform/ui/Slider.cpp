@@ -8,6 +8,12 @@
 
 namespace steppe {
 
+namespace {
+void checkLimits(const Slider& slider, ValidationReport& report) {
+    if (slider.minValue > slider.maxValue) report.refuse("field minValue: the minimum is above maxValue");
+}
+} // namespace
+
 STEPPE_COMPONENT(Slider)
 
 void Slider::describe(Describe<Slider>& d) {
@@ -19,6 +25,7 @@ void Slider::describe(Describe<Slider>& d) {
     d.field("onValueChanged", &Slider::onValueChanged);
     d.field("fillRect", &Slider::fillRect);
     d.field("handleRect", &Slider::handleRect);
+    d.check(&checkLimits);
     d.method("SetValue", &Slider::setValue);
     d.method("SetValueWithoutNotify", &Slider::setValueWithoutNotify);
 }

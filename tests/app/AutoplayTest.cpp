@@ -3,6 +3,7 @@
 #include "app/UiScriptSteps.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -47,7 +48,7 @@ struct BotRun {
         } else {
             world.service<Autoplay>();
         }
-        Json document = readJsonFile(kFixtures + scene + ".json");
+        Json document = JsonFile::read(kFixtures + scene + ".json");
         if (change) change(document);
         world.scenes().loadDocument(document, scene);
     }

@@ -200,5 +200,44 @@ TEST(Shop, ABuyAndASelectThroughTheGameWriteMoneyOwnershipAndTheFamilyWithTheirS
     EXPECT_EQ(seen, expected);
 }
 
+TEST(Shop, ValidateRefusesAShopWithoutALockOrAManager) {
+    struct Case {
+        const char* what;
+        const char* objectName;
+        const char* component;
+        const char* field; // empty: the whole component goes
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a lock", "Shop", "EnvanterSecim", "Kilit3", "Kilit3"},
+        {"a buy button", "Shop", "EnvanterSecim", "SatinAlButton2", "SatinAlButton2"},
+        {"the arrow manager", "Managers", "ArrowManager", "", "ArrowManager"},
+        {"the money manager", "Managers", "MoneyManager", "", "MoneyManager"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        nlohmann::ordered_json scene;
+        std::ifstream(kSource + "/tests/fixtures/scenes/Shop.json") >> scene;
+        for (auto& object : scene["objects"]) {
+            if (object["name"] != c.objectName) continue;
+            auto& components = object["components"];
+            for (size_t i = 0; i < components.size(); ++i) {
+                if (components[i]["type"] != c.component) continue;
+                if (*c.field)
+                    components[i].erase(c.field);
+                else
+                    components.erase(i);
+                break;
+            }
+        }
+        std::string file = (dir.path / "Shop.json").string();
+        std::ofstream(file) << scene.dump(1);
+        RunResult run = runSteppe("validate " + file);
+        EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << c.what << "\n" << run.output;
+    }
+    EXPECT_EQ(runSteppe("validate " + kSource + "/tests/fixtures/scenes/Shop.json").exitCode, 0);
+}
+
 } // namespace
 } // namespace steppe::testing

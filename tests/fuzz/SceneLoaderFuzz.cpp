@@ -7,10 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace steppe;
     static SceneBuilder builder(STEPPE_SOURCE_DIR "/tests/fixtures/content");
-    Json document = Json::parse(data, data + size, nullptr, false);
-    if (document.is_discarded()) return 0;
+    // Through the game's one JSON reader, so its limits are fuzzed too.
+    std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        BuiltScene built = builder.buildScene(document, "fuzz.json");
+        BuiltScene built = builder.buildScene(JsonFile::parse(text, "fuzz.json"), "fuzz.json");
     } catch (const SceneError&) {
     }
     return 0;

@@ -1,12 +1,12 @@
 #include "tools/levelgen/Fragment.h"
 
-#include "platform/engine/SceneBuilder.h"
+#include "platform/engine/JsonFile.h"
 #include "tools/levelgen/LevelTable.h"
 
 namespace steppe::levelgen {
 
 Fragment Fragment::read(const std::filesystem::path& file) {
-    Json doc = readJsonFile(file);
+    Json doc = JsonFile::read(file);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw LevelTableError(file.filename().string() + ": a fragment needs an \"objects\" list");
     return Fragment(doc["objects"], file.stem().string(), doc.value("settings", Json::object()));

@@ -1,6 +1,6 @@
 #include "tools/levelgen/LevelGenerator.h"
 
-#include "platform/engine/SceneBuilder.h"
+#include "platform/engine/JsonFile.h"
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
 
@@ -54,7 +54,7 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
             parts_.emplace(entry.path().stem().string(), Fragment::read(entry.path()));
     for (const char* table : {"missions", "ui"}) {
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
-        if (fs::exists(file)) tables_[table] = readJsonFile(file);
+        if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }
 }
 
@@ -151,7 +151,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
         }
 
     fs::path override = content_ / "levels/overrides" / ("Level" + std::to_string(row.level) + ".json");
-    if (fs::exists(override)) mergeOverrides(document, readJsonFile(override));
+    if (fs::exists(override)) mergeOverrides(document, JsonFile::read(override));
     return document;
 }
 

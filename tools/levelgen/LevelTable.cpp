@@ -1,6 +1,7 @@
 #include "tools/levelgen/LevelTable.h"
 
-#include "platform/engine/SceneBuilder.h"
+#include "platform/engine/JsonFile.h"
+#include "platform/engine/Reflection.h"
 
 #include <cctype>
 #include <cstdio>
@@ -131,7 +132,7 @@ LevelRow parseLevelCode(int level, std::string_view code) {
 }
 
 std::vector<LevelRow> readLevelTable(const std::filesystem::path& file) {
-    Json table = readJsonFile(file);
+    Json table = JsonFile::read(file);
     if (!table.is_object() || !table.contains("levels") || !table["levels"].is_array())
         throw LevelTableError(file.string() + ": needs a \"levels\" list");
     std::vector<LevelRow> rows;

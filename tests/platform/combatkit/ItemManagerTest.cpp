@@ -64,6 +64,35 @@ TEST_F(ItemManagerTest, AddEquipAndUnequipEachWriteAnItemLine) {
                             itemLine(1, "unequip", 29, 1, 1)));
 }
 
+TEST_F(ItemManagerTest, WeaponsShieldsAndBowsAreHeldOnceAndOnlyArrowsAreCounted) {
+    auto& items = hero();
+    steps(1);
+    struct Case {
+        int id;
+        int given;
+        int held;
+    };
+    for (Case c : {Case{23, 50, 1}, Case{29, 50, 1}, Case{29, 0, 1}, Case{0, 3, 1}, Case{21, 50, 50},
+                   Case{21, 50, 100}}) {
+        EXPECT_TRUE(items.addItem(c.id, c.given, false)) << c.id;
+        EXPECT_EQ(items.amountOf(c.id), c.held) << c.id << " given " << c.given;
+    }
+    EXPECT_EQ(lines("item").front(), itemLine(1, "add", 23, 0, 50)) << "the line names the amount given";
+}
+
+TEST_F(ItemManagerTest, EquippingAnItemNotCarriedLeavesTheAreaAndLogsOneInfoLine) {
+    auto& items = hero({23});
+    steps(1);
+    ASSERT_TRUE(items.equip(23, 0));
+    traced.clear();
+    EXPECT_FALSE(items.equip(24, 0));
+    EXPECT_EQ(items.equipped(0), 23);
+    auto logs = lines("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0]["level"], "info");
+    EXPECT_TRUE(lines("item").empty());
+}
+
 TEST_F(ItemManagerTest, EquippingOverAnItemUnequipsItFirst) {
     auto& items = hero({23, 20, 29});
     traced.clear();

@@ -202,7 +202,7 @@ TEST_F(EngineTest, MalformedJsonNamesTheLine) {
     auto file = temp.path / "malformed.json";
     std::ofstream(file) << "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n";
     try {
-        readJsonFile(file);
+        JsonFile::read(file);
         ADD_FAILURE() << "accepted";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();

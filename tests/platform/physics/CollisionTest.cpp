@@ -138,13 +138,15 @@ TEST(Collisions, EveryContactReachesBothPartiesUnlessTheSecondIsDestroyedFirst) 
             first.addComponent<FirstReaction>().does = c.does;
             auto& crate = scene.box("Crate", {0, trigger ? -0.5f : 0.504f, 0}, {1, 1, 1});
             crate.addComponent<Rigidbody>();
-            auto& log = crate.addComponent<ContactLog>();
+            // The crate may be gone after the frame: what it heard is kept outside it.
+            std::vector<std::string> heard;
+            crate.addComponent<ContactLog>().copyTo = &heard;
             scene.start();
             scene.frames(1);
             std::vector<std::string> expected;
             if (c.secondHears)
                 expected.push_back(std::string("1 ") + (trigger ? "trigger" : "collision") + " First");
-            EXPECT_EQ(log.lines, expected) << c.what << (trigger ? " (trigger)" : " (solid)");
+            EXPECT_EQ(heard, expected) << c.what << (trigger ? " (trigger)" : " (solid)");
         }
     }
 }
@@ -174,6 +176,34 @@ TEST(Collisions, ArrowHitsWallMovingFastAndNoneBetweenStaticOrCarriedSolids) {
     EXPECT_THAT(wall.getComponent<ContactLog>()->lines, ElementsAre("10 collision Arrow"));
     EXPECT_NEAR(arrow.transform().position().x, 5 - 0.1f - 0.3f, 0.01f);
     EXPECT_THAT(block.getComponent<ContactLog>()->lines, IsEmpty());
+}
+
+TEST(Collisions, APileOfTwoThousandBodiesSlowsDownWithBoundedWork) {
+    constexpr int kBodies = 2000;
+    PhysicsScene scene;
+    scene.box("Ground", {0, -0.5f, 0}, {50, 1, 50});
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        GameObject& crate = scene.sphere("Crate", {0, 1, 0}, 0.5f);
+        crate.addComponent<Rigidbody>();
+        bodies.push_back(&crate);
+    }
+    scene.start();
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.frames(1);
+        // One body's move may finish past the cap: at most four queries, each meeting every body once.
+        EXPECT_LE(scene.physics().lastStepPairTests(), PhysicsWorld::kMaxPairTests + 4 * kBodies);
+        EXPECT_LE(scene.physics().contactPairs(), PhysicsWorld::kMaxContactPairs);
+    }
+    int moved = 0;
+    for (GameObject* crate : bodies) {
+        Vec3 at = crate->transform().position();
+        EXPECT_GE(at.y, 0.4f) << "a body past the cap still stands on the ground";
+        if ((at - Vec3(0, 1, 0)).magnitude() > 1e-3f) ++moved;
+    }
+    // The bodies take turns: every frame moves some, never all of them.
+    EXPECT_GE(moved, 60);
+    EXPECT_LT(moved, kBodies);
 }
 
 } // namespace

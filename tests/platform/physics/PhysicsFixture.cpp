@@ -6,12 +6,14 @@ STEPPE_COMPONENT(ContactLog)
 
 void ContactLog::OnTriggerEnter(Collider& other) {
     lines.push_back(std::to_string(world().time().frameCount) + " trigger " + other.gameObject().name());
+    if (copyTo) copyTo->push_back(lines.back());
 }
 
 void ContactLog::OnCollisionEnter(Collision& collision) {
     GameObject* other = collision.gameObject();
     lines.push_back(std::to_string(world().time().frameCount) + " collision " +
                     (other ? other->name() : "?"));
+    if (copyTo) copyTo->push_back(lines.back());
     collisions.push_back(collision);
 }
 

@@ -24,6 +24,8 @@ public:
 
     std::vector<std::string> lines;
     std::vector<Collision> collisions;
+    // Also written here, for a test that reads the lines after the log's object is destroyed.
+    std::vector<std::string>* copyTo = nullptr;
 };
 
 // A tiny world built in code: objects are made inactive, set up, then switched on, as a scene load does.
