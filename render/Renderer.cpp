@@ -561,11 +561,24 @@ struct Renderer::Impl {
             view.rotation = follow->transform().rotation();
             drawView(view, aspect);
         }
+        float toScene = float(sceneWidth) / float(width);
         for (Camera* camera : cameras) {
-            // Each camera sees the scene over what the ones before it drew, as a layered view does.
+            // Each camera sees the scene over what the ones before it drew, as a layered view does, and
+            // only inside its own viewport.
+            auto [x, y, w, h] = camera->pixelRect();
+            GLint left = GLint(std::lround(x * toScene));
+            GLint bottom = GLint(std::lround(y * toScene));
+            GLsizei across = GLsizei(std::lround(w * toScene));
+            GLsizei up = GLsizei(std::lround(h * toScene));
+            if (across <= 0 || up <= 0) continue;
+            glViewport(left, bottom, across, up);
+            glScissor(left, bottom, across, up);
+            glEnable(GL_SCISSOR_TEST);
             glClear(GL_DEPTH_BUFFER_BIT);
-            camera->render([&](Camera& c) { drawView(viewOf(c), aspect); });
+            camera->render([&](Camera& c) { drawView(viewOf(c), c.aspect()); });
+            glDisable(GL_SCISSOR_TEST);
         }
+        glViewport(0, 0, sceneWidth, sceneHeight);
         glDisable(GL_DEPTH_TEST);
         if (scaled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);

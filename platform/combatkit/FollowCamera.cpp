@@ -2,6 +2,7 @@
 
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,11 @@
 namespace steppe {
 
 STEPPE_COMPONENT(FollowCamera)
+
+namespace {
+constexpr float kPullInHeight = 1.6f;
+constexpr float kWallMargin = 0.2f;
+} // namespace
 
 void FollowCamera::describe(Describe<FollowCamera>& d) {
     d.field("target", &FollowCamera::target);
@@ -36,7 +42,19 @@ void FollowCamera::LateUpdate() {
     Quat orbit = Quat::euler({pitch_, yaw_, 0});
     Vec3 focus = target->transform().position() + Vec3::up() * s.height;
     Vec3 shoulder = orbit * Vec3::right() * s.sideOffset;
-    transform().setPosition(focus + shoulder - orbit * Vec3::forward() * s.distance);
+    Vec3 wanted = focus + shoulder - orbit * Vec3::forward() * s.distance;
+    // Walls never come between: the camera stops short of the first static thing seen from the hero's head.
+    // Movers are skipped, the hero's own capsule among them.
+    Vec3 head = target->transform().position() + Vec3::up() * kPullInHeight;
+    Vec3 toCamera = wanted - head;
+    float reach = toCamera.magnitude();
+    if (reach > 0) {
+        Vec3 direction = toCamera / reach;
+        auto hit = world().service<PhysicsWorld>().raycast(head, direction, reach, QueryTriggers::Ignore,
+                                                           QueryMovers::Ignore);
+        if (hit) wanted = head + direction * std::max(hit->distance - kWallMargin, 0.0f);
+    }
+    transform().setPosition(wanted);
     transform().lookAt(focus + shoulder);
 }
 

@@ -8,7 +8,8 @@
 namespace steppe {
 
 // Follows `target` from behind, as the current camera state says: the look axes turn it around the
-// target, scaled by the state's sensitivities, and it always looks at the target's head height.
+// target, scaled by the state's sensitivities, and it always looks at the target's head height. A wall
+// between the target's head and the camera pulls the camera in front of it.
 class FollowCamera : public Behaviour {
 public:
     ObjectRef target;

@@ -13,46 +13,59 @@ void Camera::describe(Describe<Camera>& d) {
     d.field("nearClipPlane", &Camera::nearClipPlane).atLeast(0.001);
     d.field("farClipPlane", &Camera::farClipPlane).atLeast(0.001);
     d.field("depth", &Camera::depth);
+    d.field("viewport", &Camera::viewport);
+}
+
+std::array<float, 4> Camera::pixelRect() const {
+    float screenWidth = 1;
+    float screenHeight = 1;
+    if (hasWorld()) {
+        const Screen& screen = world().service<Screen>();
+        screenWidth = static_cast<float>(screen.width());
+        screenHeight = static_cast<float>(screen.height());
+    }
+    return {viewport.x * screenWidth, viewport.y * screenHeight, viewport.width * screenWidth,
+            viewport.height * screenHeight};
 }
 
 float Camera::aspect() const {
-    return hasWorld() ? world().service<Screen>().aspect() : 1.0f;
+    auto [x, y, width, height] = pixelRect();
+    return std::max(width, 1.0f) / std::max(height, 1.0f);
 }
 
 namespace {
 
-struct Viewport {
-    float width = 1;
-    float height = 1;
+struct PixelView {
+    float x = 0, y = 0, width = 1, height = 1;
 };
 
-Viewport viewportOf(const Camera& camera) {
-    if (!camera.hasWorld()) return {};
-    const Screen& screen = camera.world().service<Screen>();
-    return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+// An empty viewport is kept one pixel wide, so a ray or a projection never divides by zero.
+PixelView viewOf(const Camera& camera) {
+    auto [x, y, width, height] = camera.pixelRect();
+    return {x, y, std::max(width, 1.0f), std::max(height, 1.0f)};
 }
 
 } // namespace
 
 Ray Camera::screenPointToRay(float x, float y) const {
-    Viewport view = viewportOf(*this);
+    PixelView view = viewOf(*this);
     float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
-    float ndcX = 2 * x / view.width - 1;
-    float ndcY = 2 * y / view.height - 1;
+    float ndcX = 2 * (x - view.x) / view.width - 1;
+    float ndcY = 2 * (y - view.y) / view.height - 1;
     Vec3 local{ndcX * tanHalf * aspect(), ndcY * tanHalf, 1};
     Quat rotation = transform().rotation();
     return {transform().position() + rotation * (local * nearClipPlane), (rotation * local).normalized()};
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 point) const {
-    Viewport view = viewportOf(*this);
+    PixelView view = viewOf(*this);
     Vec3 local = transform().rotation().inverse() * (point - transform().position());
     float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
     // A point in the camera's own plane has no projection; keep the centre rather than divide by zero.
     float z = std::abs(local.z) > 1e-6f ? local.z : 1e-6f;
     float ndcX = local.x / (z * tanHalf * aspect());
     float ndcY = local.y / (z * tanHalf);
-    return {(ndcX + 1) * 0.5f * view.width, (ndcY + 1) * 0.5f * view.height, local.z};
+    return {view.x + (ndcX + 1) * 0.5f * view.width, view.y + (ndcY + 1) * 0.5f * view.height, local.z};
 }
 
 Camera* Camera::main(const World& world) {

@@ -4,25 +4,50 @@
 #include "platform/engine/Ray.h"
 #include "platform/engine/Reflection.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
 namespace steppe {
 
-// A perspective camera looking along its object's forward. Screen points are in pixels with the origin at
-// the bottom left of the screen, y up.
+// The part of the screen a camera draws into, in fractions of the screen from its lower-left corner.
+struct Viewport {
+    float x = 0, y = 0, width = 1, height = 1;
+    constexpr bool operator==(const Viewport&) const = default;
+};
+
+// Scene form: [x, y, width, height], each 0 to 1.
+template <>
+struct FieldCodec<Viewport> : PlainCopy<Viewport> {
+    static std::string typeName() { return "viewport"; }
+    static Json encode(Viewport v) { return Json::array({v.x, v.y, v.width, v.height}); }
+    static void decode(const Json& j, Viewport& out, DecodeContext&) {
+        bool shaped = j.is_array() && j.size() == 4;
+        for (size_t i = 0; shaped && i < 4; ++i)
+            shaped = j[i].is_number() && j[i].get<double>() >= 0 && j[i].get<double>() <= 1;
+        if (!shaped) detail::wrongType(j, "a viewport [x, y, width, height] of numbers from 0 to 1");
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+    }
+};
+
+// A perspective camera looking along its object's forward, drawing into its viewport. Screen points are in
+// pixels with the origin at the bottom left of the screen, y up.
 class Camera : public Component {
 public:
     float fieldOfView = 60; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     float depth = 0; // cameras draw in rising depth order
+    Viewport viewport;
 
     using DrawHook = std::function<void(Camera&)>;
 
-    // Width over height of the screen.
+    // Width over height of the viewport on the screen.
     float aspect() const;
-    // From the near plane through the screen point.
+    // The viewport in screen pixels: x, y of its lower-left corner, then width and height.
+    std::array<float, 4> pixelRect() const;
+    // From the near plane through the screen point; a point outside the viewport gives a ray outside the
+    // view.
     Ray screenPointToRay(float x, float y) const;
     // Pixels, and in z the distance in front of the camera (negative behind it).
     Vec3 worldToScreenPoint(Vec3 point) const;

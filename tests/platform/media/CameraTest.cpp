@@ -88,5 +88,25 @@ TEST(Camera, DrawHooksRunAroundItsOwnDraw) {
     EXPECT_EQ(calls, expected);
 }
 
+TEST(Camera, AViewportNarrowsTheViewItsRaysAndItsProjection) {
+    test::MediaTestWorld t;
+    World& world = t.world();
+    world.service<Screen>().resize(1280, 720);
+    Camera& map = addCamera(world, "Map", "Untagged");
+    map.gameObject().transform().setPosition({2, 40, 3});
+    map.gameObject().transform().setEulerAngles({90, 0, 0});
+    map.viewport = {0.75f, 0.5f, 0.25f, 0.5f}; // 320 x 360 pixels at the top right
+    EXPECT_NEAR(map.aspect(), 320.0f / 360.0f, 1e-5f);
+
+    // Through the viewport's centre runs the camera's forward.
+    Ray centre = map.screenPointToRay(1120, 540);
+    expectNear(centre.direction, map.transform().forward());
+    // A world point comes back to the pixel its ray left from, inside the viewport.
+    Ray corner = map.screenPointToRay(1000, 400);
+    Vec3 onScreen = map.worldToScreenPoint(corner.origin + corner.direction * 10);
+    EXPECT_NEAR(onScreen.x, 1000, 0.01f);
+    EXPECT_NEAR(onScreen.y, 400, 0.01f);
+}
+
 } // namespace
 } // namespace steppe
