@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Every level the game ships (the generated campaign as it lands), unless told otherwise.
-levels=${BOT_LEVELS:-$(for n in $(seq 1 60); do [ -f "content/scenes/Level$n.json" ] && echo "$n"; done)}
+levels=${BOT_LEVELS:-$(for n in $(seq 1 60); do if [ -f "content/scenes/Level$n.json" ]; then echo "$n"; fi; done)}
 jobs=${BOT_JOBS:-2}
 build=${BOT_BUILD:-}
 limit=300
