@@ -89,7 +89,7 @@ void HeadlessSpeed(benchmark::State& state, const std::string& level) {
         }
         std::printf(
             "\n%s under the bot, %.1f s of game time: %.0fx real time without a trace, %.0fx with one "
-            "(goal at least 20x); the trace writer %.1f%% of the frame\n",
+            "(goal at least 20x); the trace writer %.2f%% of the frame\n",
             level.c_str(), traced.gameTime, plain.gameTime / plain.wall, traced.gameTime / traced.wall,
             100 * traced.traceShare);
         state.counters["x_real_time"] = plain.gameTime / plain.wall;
