@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/UiScriptSteps.h"
+#include "characters/Emanetci.h"
 #include "characters/Mob.h"
 #include "combat/Figher.h"
 #include "core/CanManager.h"
@@ -58,6 +59,8 @@ constexpr float kDodgeStep = 3.0f;
 constexpr float kLeadingPace = 0.5f;
 constexpr float kHostageWait = 5.0f;
 constexpr float kHostageLost = 9.0f;
+// The trustee hears "e" within his range; the bot stops well inside it.
+constexpr float kTalkWithin = 0.5f;
 // A corner this near has been reached; the next one leads on.
 constexpr float kCornerReached = 0.3f;
 // Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.
@@ -98,6 +101,7 @@ struct Autoplay::Impl {
     double horizontal = 0;
     double vertical = 0;
     bool sprinting = false;
+    bool holdingTake = false;
     int pressesThisFrame = 0;
 
     // The scene under way.
@@ -324,6 +328,8 @@ struct Autoplay::Impl {
                 steer(at, enemy->transform().position(), true);
             else
                 stand();
+        } else if (Emanetci* trustee = waitingTrustee()) {
+            fetch(at, *trustee);
         } else if (exit && hostage) {
             lead(at, hostage->transform().position(), exit->transform().position());
         } else if (exit) {
@@ -331,6 +337,32 @@ struct Autoplay::Impl {
         } else {
             stand();
         }
+    }
+
+    // The trustee still holding his item: the errand that opens the exit.
+    Emanetci* waitingTrustee() const {
+        auto* trustee = world.findObjectOfType<Emanetci>();
+        return trustee && !trustee->EmanetAcik ? trustee : nullptr;
+    }
+
+    // Up to the trustee, then "e" down for a frame: he takes it as a press within his range.
+    void fetch(Vec3 at, Emanetci& trustee) {
+        const Vec3 where = trustee.transform().position();
+        if (flatDistance(at, where) >= trustee.range * kTalkWithin) {
+            steer(at, where, true);
+            return;
+        }
+        stand();
+        if (!holdingTake) {
+            act("keyDown", "e");
+            holdingTake = true;
+        }
+    }
+
+    void releaseTake() {
+        if (!holdingTake) return;
+        act("keyUp", "e");
+        holdingTake = false;
     }
 
     // A hostage follows a hero he sees, at a walk: the bot walks on at half the axis, waits when he falls
@@ -390,6 +422,7 @@ struct Autoplay::Impl {
 
     void frame() {
         pressesThisFrame = 0;
+        releaseTake();
         if (shown("LevelCompleteMenu") || shown("GameOverMenu")) {
             endOfLevel();
         } else if (GameObject* hero = world.find("Karakter")) {
