@@ -59,6 +59,10 @@ constexpr float kDodgeStep = 3.0f;
 constexpr float kLeadingPace = 0.5f;
 constexpr float kHostageWait = 5.0f;
 constexpr float kHostageLost = 9.0f;
+// Racing, a soldier this near ahead is swerved round; the swerve keeps some way forward.
+constexpr float kPassWithin = 5.0f;
+constexpr float kPassForward = 0.5f;
+constexpr float kSquare = 0.5f;
 // The trustee hears "e" within his range; the bot stops well inside it.
 constexpr float kTalkWithin = 0.5f;
 // A corner this near has been reached; the next one leads on.
@@ -304,10 +308,10 @@ struct Autoplay::Impl {
             horseback(hero, at, enemy, enemyDistance);
             return;
         }
-        // A race against the thief: straight for the exit at a run, no time for soldiers.
+        // A race against the thief: for the exit at a run, no time for soldiers.
         GameObject* exit = exitVolume();
         if (exit && shown("Thief")) {
-            steer(at, exit->transform().position(), true);
+            race(at, exit->transform().position());
             return;
         }
         // A strike coming: out of its reach first, unless a swing of one's own holds the hero still.
@@ -337,6 +341,29 @@ struct Autoplay::Impl {
         } else {
             stand();
         }
+    }
+
+    // Soldiers in the way are passed, not fought: the hero outruns them, so once beside them he is gone. He
+    // swerves to the side away from them, or back towards the line to the exit when they stand square.
+    void race(Vec3 at, Vec3 exit) {
+        const Vec3 ahead = flat(exit - at).normalized();
+        const Vec3 right(ahead.z, 0, -ahead.x);
+        float across = 0;
+        bool blocked = false;
+        for (GameObject* enemy : world.findAllWithTag("Enemy")) {
+            Vec3 to = flat(enemy->transform().position() - at);
+            if (to.magnitude() >= kPassWithin || dot(to, ahead) <= 0) continue;
+            blocked = true;
+            across += dot(to, right);
+        }
+        if (!blocked) {
+            steer(at, exit, true);
+            return;
+        }
+        float side = across > kSquare    ? -1.0f
+                     : across < -kSquare ? 1.0f
+                                         : (dot(exit - at, right) < 0 ? -1.0f : 1.0f);
+        steer(at, at + (right * side + ahead * kPassForward) * kDodgeStep, true);
     }
 
     // The trustee still holding his item: the errand that opens the exit.
