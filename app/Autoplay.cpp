@@ -432,6 +432,12 @@ struct Autoplay::Impl {
         if (enemyDistance <= kHorseStrikeRange && now() - levelStart >= kFirstStrike &&
             now() - lastHorseStrike >= kHorseStrikeEvery && press("SaldirAt"))
             lastHorseStrike = now();
+        // A strike coming: the horse outruns a soldier on foot, so it rides on away from him.
+        Vec3 away = awayFromStrikes(at);
+        if (away != Vec3::zero()) {
+            ride(horse->gameObject(), at, at + away * kDodgeStep);
+            return;
+        }
         ride(horse->gameObject(), at, enemy->transform().position());
     }
 
