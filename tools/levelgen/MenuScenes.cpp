@@ -200,15 +200,18 @@ Json levelPanel(const Strings& s) {
         int column = (n - 1) % 10;
         int row = (n - 1) / 10;
         buttons.push_back({{"ref", name}});
+        // The number above the lock the locked sprite draws.
+        Json upperPart = filling();
+        upperPart["anchorMin"] = vec(0, 0.3);
         children.push_back(
             object(name,
-                   {rectAt(0, 1, 52 + 120 * column, -90 - 88 * row, 96, 76),
-                    image({1, 1, 1, 1}, "LevelOpen"),
+                   {rectAt(0, 1, 40 + 112 * column, -100 - 86 * row, 92, 76),
+                    image(kButtonColour, "LevelOpen"),
                     {{"type", "Button"},
                      {"onClick", Json::array({action("LevelPanel", "LoadScene", "ChangeToScene",
                                                      "Level" + std::to_string(n))})}},
                     {{"type", "ButtonSound"}, {"sound", "Click"}}},
-                   {object(name + "Yazi", {filling(), text(std::to_string(n), 28)})}));
+                   {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
     }
     children.push_back(back(s, "LevelPanel"));
     Json changer = {{"type", "LoadScene"},
@@ -352,15 +355,15 @@ Json heroPanel(const Strings& s) {
     return panel("HeroPanel", {chooser},
                  {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans", {0.55, 0.35, 0.2, 1}),
                   portrait("Selvars", {0.25, 0.4, 0.55, 1}), portrait("Kemrins", {0.45, 0.2, 0.45, 1}),
-                  object("HeroYay1", {centred(190, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
-                  object("HeroYay2", {centred(190, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
+                  object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
+                  object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
                   nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
                   nameplate("KemrinText", "Kemrin"),
                   inactive(object("KemrinKilit", {centred(0, 40, 120, 120), lock},
                                   {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)})),
-                  button("HeroSol", centred(-260, 40, 80, 80), heroes("ButtonSol"),
+                  button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
                          {object("HeroSolYazi", {filling(), text("<", 40)})}),
-                  button("HeroSag", centred(260, 40, 80, 80), heroes("ButtonSag"),
+                  button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
                          {object("HeroSagYazi", {filling(), text(">", 40)})}),
                   labelled(s, "HeroSecim", centred(0, -230, 240, 70), heroes("Secim"), "Select"),
                   back(s, "HeroPanel")});
