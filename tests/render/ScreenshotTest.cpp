@@ -379,3 +379,32 @@ TEST(FrameRateScreen, ShowingTheFrameRateLeavesTheTraceAsItWas) {
     EXPECT_EQ(byDisplay.outside, 0);
     EXPECT_GT(byDisplay.inside, 1000);
 }
+
+TEST(FrameRateScreen, TheF3KeyShowsAndHidesIt) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("steppe-f3-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto pressF3 = [&](const std::string& name, const Json& events) {
+        fs::path file = dir / (name + ".json");
+        std::ofstream(file) << events.dump();
+        return "--sdl-events '" + file.string() + "'";
+    };
+    const Json once = Json::array(
+        {{{"frame", 1}, {"key", "F3"}, {"down", true}}, {{"frame", 2}, {"key", "F3"}, {"down", false}}});
+    Json twice = once;
+    twice.push_back({{"frame", 3}, {"key", "F3"}, {"down", true}});
+    Picture plain = shoot(kMapPanel, 4);
+    Picture shown = shoot(kMapPanel, 4, pressF3("once", once));
+    Picture hiddenAgain = shoot(kMapPanel, 4, pressF3("twice", twice));
+    Picture startedShown = shoot(kMapPanel, 4, "--show-fps " + pressF3("off", once));
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    const Rect corner{0, kHeight - 40, 200, 40};
+    Changed byKey = compare(shown, plain, corner);
+    EXPECT_EQ(byKey.outside, 0);
+    EXPECT_GT(byKey.inside, 1000);
+    Changed again = compare(hiddenAgain, plain, corner);
+    EXPECT_EQ(again.inside + again.outside, 0);
+    Changed off = compare(startedShown, plain, corner);
+    EXPECT_EQ(off.inside + off.outside, 0);
+}
