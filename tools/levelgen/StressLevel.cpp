@@ -69,27 +69,30 @@ StressLevel::StressLevel(fs::path description, fs::path contentDir)
     settings_ = JsonFile::read(description_);
 }
 
-Json StressLevel::level(int factor) const {
+Json StressLevel::level(const std::string& name, int factor) const {
     const std::string where = description_.filename().string();
     const Json& groups = settings_.at("groups");
     const Json& fighters = settings_.at("fighters");
     const double half = number(settings_, "plain", where) / 2.0;
-    const fs::path parts = description_.parent_path() / "parts";
-    Fragment base = Fragment::read(content_ / "levels/parts/base.json");
-    Fragment soldier = Fragment::read(content_ / "levels/parts/soldier.json");
-    Fragment ally = Fragment::read(parts / "ally.json");
-    Fragment wolf = Fragment::read(parts / "wolf.json");
-    Fragment kurt = Fragment::read(parts / "kurt.json");
-    Fragment deer = Fragment::read(parts / "deer.json");
+    // The game's own parts; the companion wolves are copies of the one the base keeps for the hero.
+    const fs::path levelParts = content_ / "levels/parts";
+    Fragment base = Fragment::read(levelParts / "base.json");
+    Fragment soldier = Fragment::read(levelParts / "soldier.json");
+    Fragment ally = Fragment::read(levelParts / "ally.json");
+    Fragment kurt = Fragment::read(levelParts / "wolf.json");
+    Fragment deer = Fragment::read(levelParts / "deer.json");
+    const int strike = number(fighters, "strike", where);
     Bindings strength = {{"health", number(fighters, "health", where)},
-                         {"strike", number(fighters, "strike", where)},
+                         {"strike", strike},
+                         {"hit", strike},
+                         {"heading", 0},
                          {"speed", fighters.at("speed")},
                          {"sight", number(fighters, "sight", where)}};
 
     Json objects = Json::array();
     int enemies = number(groups, "soldier", where) * factor;
     // The base, the hero made to outlast any run.
-    for (Json o : base.objects({{"level", 0}, {"enemies", enemies}})) {
+    for (Json o : base.objects({{"level", 0}, {"enemies", enemies}, {"next", name}})) {
         if (o.value("name", "") == "Karakter")
             for (Json& c : o["components"])
                 if (c.value("type", "") == "HeroController")
@@ -121,9 +124,19 @@ Json StressLevel::level(int factor) const {
         add(soldier, "Asker" + std::to_string(i), north.next());
     Rows south(half, -kFirstRow, -1);
     for (int i = 1; i <= number(groups, "ally", where) * factor; ++i)
-        add(ally, "Bot" + std::to_string(i), south.next());
-    for (int i = 1; i <= number(groups, "wolf", where) * factor; ++i)
-        add(wolf, "Wolf" + std::to_string(i), south.next());
+        add(ally, "Muttefik" + std::to_string(i), south.next());
+    Json companion;
+    for (const Json& o : base.objects({{"level", 0}, {"enemies", enemies}, {"next", name}}))
+        if (o.value("name", "") == "Bozkurt") companion = o;
+    if (companion.is_null()) throw LevelTableError("base.json: no companion wolf \"Bozkurt\" to copy");
+    for (int i = 1; i <= number(groups, "wolf", where) * factor; ++i) {
+        Place p = south.next();
+        Json wolf = companion;
+        wolf["id"] = wolf["name"] = "Wolf" + std::to_string(i);
+        wolf["transform"]["position"] = {p.x, 1, p.z};
+        objects.push_back(wolf);
+        taken.push_back(p);
+    }
     for (int i = 1; i <= number(groups, "kurt", where) * factor; ++i)
         add(kurt, "Kurt" + std::to_string(i), south.next());
     int deerCount = number(groups, "deer", where) * factor;
@@ -162,7 +175,7 @@ Json StressLevel::level(int factor) const {
 std::map<std::string, Json> StressLevel::build() const {
     std::map<std::string, Json> levels;
     for (const auto& [name, factor] : settings_.at("levels").items())
-        levels[name] = level(factor.get<int>());
+        levels[name] = level(name, factor.get<int>());
     return levels;
 }
 

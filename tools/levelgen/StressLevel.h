@@ -16,8 +16,7 @@ namespace steppe::levelgen {
 // description is multiplied by each level's factor ("Stress1000": 5).
 class StressLevel {
 public:
-    // `description` names the file; its fighters' parts are read beside it (parts/) and from the content's
-    // level parts (the soldier and the base).
+    // `description` names the file; the fighters are the content's level parts.
     StressLevel(std::filesystem::path description, std::filesystem::path contentDir);
 
     // Level name to document; the same description always gives the same documents.
@@ -27,7 +26,7 @@ public:
     void onWritten(SceneWritten hook) { written_ = std::move(hook); }
 
 private:
-    Json level(int factor) const;
+    Json level(const std::string& name, int factor) const;
 
     std::filesystem::path description_;
     std::filesystem::path content_;

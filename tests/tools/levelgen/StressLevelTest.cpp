@@ -9,8 +9,11 @@
 namespace steppe::levelgen {
 namespace {
 
-// The fighting kind of an object, by the behaviour that runs it.
+// The fighting kind of one of the level's groups, by the behaviour that runs it; the base's own fighters
+// (the hero's companions) are not counted.
 std::string kindOf(const Json& object) {
+    std::string name = object["name"];
+    if (name.find_first_of("0123456789") == std::string::npos) return "";
     for (const Json& c : object.value("components", Json::array()))
         for (const char* type : {"Mob", "Bot", "Wolf", "Kurt", "Geyik"})
             if (c["type"] == type) return type;
