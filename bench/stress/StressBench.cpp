@@ -258,10 +258,11 @@ void CrowdAvoidance(benchmark::State& state) {
         state.counters["mean_arrival_s"] = sum / double(agents.size());
     }
 }
+// Detour's own pattern first, then ours (the default), then coarser ones.
 BENCHMARK(CrowdAvoidance)
     ->Args({7, 2, 5})
-    ->Args({7, 2, 3})
     ->Args({5, 2, 2})
+    ->Args({7, 2, 3})
     ->Args({5, 1, 2})
     ->Args({3, 1, 1})
     ->Iterations(1)

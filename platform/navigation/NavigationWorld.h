@@ -50,11 +50,12 @@ public:
     bool meshFromBake() const;
 
     // How finely the crowd samples velocities to steer round its neighbours: Detour's adaptive pattern of
-    // `divisions` directions on `rings` rings, refined `depth` times. The defaults are Detour's own.
+    // `divisions` directions on `rings` rings, refined `depth` times. Detour's own 7, 2 and 5 cost the crowd
+    // half again as much for no sooner arrival (bench/stress, CrowdAvoidance).
     struct Avoidance {
-        int divisions = 7;
+        int divisions = 5;
         int rings = 2;
-        int depth = 5;
+        int depth = 2;
     };
     // Applies now and to every mesh baked later.
     void setAvoidance(Avoidance avoidance);
