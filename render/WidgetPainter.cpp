@@ -148,7 +148,9 @@ struct WidgetPainter::Impl {
     }
 
     void quad(Rect r, float u0, float v0, float u1, float v1, Color c, Mode mode, GLuint texture) {
-        if (texture != batchTexture) {
+        // Plain and drawn shapes read no texture, so they join whatever batch is open: a few draws a frame.
+        bool sampled = mode == kTextured || mode == kGlyph;
+        if (sampled && texture != batchTexture) {
             flush();
             batchTexture = texture;
         }
