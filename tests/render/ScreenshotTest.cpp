@@ -51,7 +51,7 @@ bool haveVirtualDisplay() {
 }
 
 // Runs the game on a virtual display with Mesa's software OpenGL and reads back its screenshot.
-Picture shoot(const std::string& scene, int frames) {
+Picture shoot(const std::string& scene, int frames, const std::string& extra = {}) {
     fs::path dir = fs::temp_directory_path() / ("steppe-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path png = dir / (fs::path(scene).stem().string() + ".png");
@@ -60,7 +60,7 @@ Picture shoot(const std::string& scene, int frames) {
         "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
         std::string(STEPPE_BINARY) + "' --scene '" + scene + "' --frames " + std::to_string(frames) +
         " --width 1280 --height 720 --screenshot '" + png.string() + "' --data-dir '" +
-        (dir / "data").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+        (dir / "data").string() + "' " + extra + " > '" + (dir / "log.txt").string() + "' 2>&1";
     Picture p;
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
@@ -314,16 +314,50 @@ TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
     };
     for (const Figure& f : figures) {
         int changed = 0;
-        for (int y = std::max(0, int(f.bounds.y)); y < std::min(kHeight, int(f.bounds.y + f.bounds.height)); ++y)
-            for (int x = std::max(0, int(f.bounds.x)); x < std::min(kWidth, int(f.bounds.x + f.bounds.width)); ++x)
+        for (int y = std::max(0, int(f.bounds.y)); y < std::min(kHeight, int(f.bounds.y + f.bounds.height));
+             ++y)
+            for (int x = std::max(0, int(f.bounds.x)); x < std::min(kWidth, int(f.bounds.x + f.bounds.width));
+                 ++x)
                 changed += differs(x, y) ? 1 : 0;
         EXPECT_GT(changed, 60) << f.name << " did not move";
     }
     int stray = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            if (differs(x, y) &&
-                std::none_of(figures.begin(), figures.end(), [&](const Figure& f) { return inside(f.bounds, x, y); }))
+            if (differs(x, y) && std::none_of(figures.begin(), figures.end(),
+                                              [&](const Figure& f) { return inside(f.bounds, x, y); }))
                 ++stray;
     EXPECT_LT(stray, 20) << "pixels changed outside every figure's bounds";
+}
+
+// The money, potion and arrow counts carry their icons whatever the language (right-to-left ones too).
+TEST(LevelScreen, TheCountsWearTheirIconsInEveryLanguage) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    WorldOptions options;
+    options.contentDir = STEPPE_SOURCE_DIR "/content";
+    World world(options);
+    world.scenes().loadNow("Level1");
+    struct Icon {
+        const char* name;
+        bool (*drawn)(const uint8_t*);
+    };
+    const Icon icons[] = {
+        {"MoneyIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] < 110; }},
+        {"PotionIcon", [](const uint8_t* c) { return c[0] > 150 && c[1] < 100 && c[2] < 120; }},
+        {"ArrowIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
+    };
+    for (const char* language : {"tr", "en", "ar", "ru", "es", "ur"}) {
+        Picture p = shoot("Level1", 3, std::string("--language ") + language);
+        ASSERT_EQ(p.width, kWidth) << language;
+        for (const Icon& icon : icons) {
+            GameObject* o = world.find(icon.name);
+            ASSERT_NE(o, nullptr) << icon.name;
+            Rect r = o->getComponent<RectTransform>()->screenRect();
+            int inked = 0;
+            for (int y = int(r.y); y < int(r.y + r.height); ++y)
+                for (int x = int(r.x); x < int(r.x + r.width); ++x)
+                    inked += icon.drawn(p.at(x, y)) ? 1 : 0;
+            EXPECT_GT(inked, int(r.width * r.height) / 8) << icon.name << " in " << language;
+        }
+    }
 }
