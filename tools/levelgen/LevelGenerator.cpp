@@ -3,6 +3,7 @@
 #include "platform/engine/JsonFile.h"
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
+#include "tools/levelgen/StoryBlocks.h"
 
 #include <fstream>
 #include <sstream>
@@ -118,7 +119,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
         break;
     case Goal::Exit:
         append(objects, part("goal-exit").objects({{"z", goalZ}}));
-        steps.push_back(strings("missions", "exit", row.level));
+        for (const StoryStep& step : exitSteps(row))
+            steps.push_back(strings("missions", step.key, row.level, step.count));
         break;
     case Goal::Boss:
         append(objects, part("goal-boss")
@@ -137,6 +139,10 @@ Json LevelGenerator::level(const LevelRow& row) const {
         steps.push_back(strings("missions", "last_group", row.level));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
+    // Hostages, the trustee, the horse and the race.
+    addStory(document, row,
+             {[this](const std::string& name) -> const Fragment& { return part(name); },
+              [&](const std::string& key) { return strings("missions", key, row.level); }});
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))
