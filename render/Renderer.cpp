@@ -290,9 +290,10 @@ struct Renderer::Impl {
                     scale(objectScale, meshScale), color);
     }
 
-    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset) {
+    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
+                    const std::string& shown = {}) {
         posed.clear();
-        figures->solids(body, figure, offset, posed);
+        figures->solids(body, figure, offset, posed, shown);
         for (const FigureSolid& s : posed) {
             bool capsule = s.shape == ShapeKind::Capsule;
             float capsuleHeight = capsule && s.size.x > 0 ? s.size.y / s.size.x : 1;
@@ -321,7 +322,7 @@ struct Renderer::Impl {
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
-                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset);
+                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset, look->clip);
                     drawn = true;
                 }
             }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace steppe {
@@ -70,9 +71,8 @@ struct Instance {
 };
 
 struct Mesh {
-    GLuint vao = 0, vbo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    float halfHeight = 0.5f; // of the unit mesh, for its bounds
     std::vector<Instance> instances;
 };
 
@@ -84,7 +84,8 @@ struct SolidBatch::Impl {
         uSun = program.uniform("uSun"), uFog = program.uniform("uFog"),
         uFogColor = program.uniform("uFogColor"), uFogDensity = program.uniform("uFogDensity");
     GLuint instanceVbo = 0;
-    std::map<std::pair<ShapeKind, int>, Mesh> meshes;
+    std::map<std::tuple<ShapeKind, int, int>, Mesh> meshes;
+    Vec3 eye;
     std::array<std::array<float, 4>, 6> planes{};
     std::vector<Instance> uploaded;
     Counts counts;
@@ -93,24 +94,41 @@ struct SolidBatch::Impl {
     ~Impl() {
         for (auto& [key, mesh] : meshes) {
             glDeleteBuffers(1, &mesh.vbo);
+            glDeleteBuffers(1, &mesh.ibo);
             glDeleteVertexArrays(1, &mesh.vao);
         }
         glDeleteBuffers(1, &instanceVbo);
     }
 
-    Mesh& mesh(ShapeKind kind, float capsuleHeight) {
+    Mesh& mesh(ShapeKind kind, float capsuleHeight, int segments) {
         // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps.
         int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10)) : 0;
-        auto key = std::make_pair(kind, variant);
+        if (kind == ShapeKind::Box || kind == ShapeKind::Plane) segments = 0;
+        auto key = std::make_tuple(kind, variant, segments);
         if (auto it = meshes.find(key); it != meshes.end()) return it->second;
-        std::vector<MeshVertex> vertices = MeshBuilder::build(kind, variant / 10.0f);
+        // Shared corners are shaded once: the software renderer's cost is mostly vertices.
+        std::vector<MeshVertex> corners = MeshBuilder::build(kind, variant / 10.0f, std::max(segments, 4));
+        std::vector<MeshVertex> vertices;
+        std::vector<GLuint> indices;
+        std::map<std::array<float, 6>, GLuint> seen;
+        for (const MeshVertex& v : corners) {
+            std::array<float, 6> k{v.position.x, v.position.y, v.position.z,
+                                   v.normal.x,   v.normal.y,   v.normal.z};
+            auto [it, fresh] = seen.emplace(k, static_cast<GLuint>(vertices.size()));
+            if (fresh) vertices.push_back(v);
+            indices.push_back(it->second);
+        }
         Mesh m;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                      vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                     indices.data(), GL_STATIC_DRAW);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(sizeof(Vec3)));
@@ -121,8 +139,7 @@ struct SolidBatch::Impl {
             glVertexAttribDivisor(a, 1);
         }
         glBindVertexArray(0);
-        m.count = static_cast<GLsizei>(vertices.size());
-        if (kind == ShapeKind::Capsule) m.halfHeight = std::max(variant / 10.0f, 1.0f) / 2;
+        m.count = static_cast<GLsizei>(indices.size());
         return meshes.emplace(key, std::move(m)).first->second;
     }
 
@@ -161,17 +178,22 @@ void SolidBatch::begin(const std::array<float, 16>& m, Vec3 eye, Vec3 sun, const
         impl_->planes[static_cast<size_t>(i)] = p;
     }
     impl_->counts = {};
+    impl_->eye = eye;
 }
 
 void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale,
                      Color color) {
-    Mesh& m = impl_->mesh(kind, capsuleHeight);
-    float radius = 0.5f * Vec3{scale.x, scale.y * 2 * m.halfHeight, scale.z}.magnitude();
+    float halfHeight = kind == ShapeKind::Capsule ? std::max(capsuleHeight, 1.0f) / 2 : 0.5f;
+    float radius = 0.5f * Vec3{scale.x, scale.y * 2 * halfHeight, scale.z}.magnitude();
     if (kind == ShapeKind::Plane) radius = 0.5f * Vec3{scale.x, 0, scale.z}.magnitude();
     if (!impl_->seen(position, radius)) {
         ++impl_->counts.culled;
         return;
     }
+    // Round solids that cover few pixels get fewer segments.
+    float across = radius / std::max(distance(position, impl_->eye), 0.1f);
+    int segments = across > 0.08f ? 20 : across > 0.02f ? 12 : 6;
+    Mesh& m = impl_->mesh(kind, capsuleHeight, segments);
     m.instances.push_back({{position.x, position.y, position.z},
                            {rotation.x, rotation.y, rotation.z, rotation.w},
                            {scale.x, scale.y, scale.z},
@@ -197,7 +219,8 @@ void SolidBatch::draw() {
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, rotation)));
         glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
         glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(m.instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(m.instances.size()));
         ++impl_->counts.draws;
         impl_->counts.drawn += static_cast<int>(m.instances.size());
         first += m.instances.size();
