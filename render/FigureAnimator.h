@@ -60,7 +60,8 @@ private:
         Vec3 scale;
         std::vector<PartPose> parts;
     };
-    Posed posed(const GameObject& body, const FigureDefinition& figure, Vec3 offset, const std::string& shown);
+    Posed posed(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
+                const std::string& shown);
 
     const FigureBook& book_;
     std::unordered_map<const GameObject*, Tracked> figures_;

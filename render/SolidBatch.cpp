@@ -58,6 +58,11 @@ void main() {
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
     float sky = mix(0.38, 0.6, n.y * 0.5 + 0.5);
     c *= sky + 0.55 * max(dot(n, uSun), 0.0);
+    // The open ground is not one flat colour: broad patches of drier and greener grass.
+    if (n.y > 0.95 && abs(vWorld.y) < 0.05 && vColor.a > 0.99) {
+        float patch = sin(vWorld.x * 0.21 + sin(vWorld.z * 0.17) * 2.0);
+        c *= vec3(1.0 + 0.06 * patch, 1.0 + 0.04 * patch, 1.0 - 0.03 * patch);
+    }
     if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, vWorld)), 0.0, 1.0));
     fragColor = vec4(c, vColor.a);
 }
@@ -88,6 +93,7 @@ struct SolidBatch::Impl {
     Vec3 eye;
     std::array<std::array<float, 4>, 6> planes{};
     std::vector<Instance> uploaded;
+    std::vector<Instance> shadows;
     Counts counts;
 
     Impl() { glGenBuffers(1, &instanceVbo); }
@@ -200,11 +206,33 @@ void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat ro
                            {color.r, color.g, color.b, color.a}});
 }
 
+namespace {
+// The mesh's vertices with the instances from `first` on.
+void bind(const Mesh& m, size_t first) {
+    glBindVertexArray(m.vao);
+    auto at = [&](size_t field) { return reinterpret_cast<void*>(first * sizeof(Instance) + field); };
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, position)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, rotation)));
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+}
+} // namespace
+
+void SolidBatch::addShadow(Vec3 ground, float radius) {
+    if (!impl_->seen(ground, radius)) return;
+    impl_->shadows.push_back({{ground.x, ground.y + 0.02f, ground.z},
+                              {0, 0, 0, 1},
+                              {radius * 2, 0.002f, radius * 2},
+                              {0.05f, 0.06f, 0.02f, 0.32f}});
+}
+
 void SolidBatch::draw() {
+    Mesh& disc = impl_->mesh(ShapeKind::Cylinder, 1, 12);
     std::vector<Instance>& all = impl_->uploaded;
     all.clear();
     for (auto& [key, m] : impl_->meshes)
         all.insert(all.end(), m.instances.begin(), m.instances.end());
+    all.insert(all.end(), impl_->shadows.begin(), impl_->shadows.end());
     if (all.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
@@ -212,19 +240,25 @@ void SolidBatch::draw() {
     size_t first = 0;
     for (auto& [key, m] : impl_->meshes) {
         if (m.instances.empty()) continue;
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
-        auto at = [&](size_t field) { return reinterpret_cast<void*>(first * sizeof(Instance) + field); };
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, position)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, rotation)));
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+        bind(m, first);
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(m.instances.size()));
         ++impl_->counts.draws;
         impl_->counts.drawn += static_cast<int>(m.instances.size());
         first += m.instances.size();
         m.instances.clear();
+    }
+    if (!impl_->shadows.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        bind(disc, first);
+        glDrawElementsInstanced(GL_TRIANGLES, disc.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(impl_->shadows.size()));
+        ++impl_->counts.draws;
+        impl_->shadows.clear();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
 }
