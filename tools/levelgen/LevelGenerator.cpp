@@ -215,14 +215,16 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     Road road(row);
     std::vector<MissionStep> steps;
     auto step = [&](const char* key, int count = 0) { steps.push_back({key, count, 0}); };
+    // The story's later steps open at its own events near the road's end (a hostage through his gate, the
+    // trustee's item), so they come last and lay no volume.
+    std::vector<StoryStep> story = row.goal == Goal::Exit ? exitSteps(row) : std::vector<StoryStep>{};
     auto goalStep = [&] {
         switch (row.goal) {
         case Goal::Kill:
             step("kill_all", row.soldiers());
             break;
         case Goal::Exit:
-            for (const StoryStep& story : exitSteps(row))
-                steps.push_back({story.key, story.count, 0});
+            steps.push_back({story.front().key, story.front().count, 0});
             break;
         case Goal::Boss:
             step(row.level == 60 ? "final" : "boss");
@@ -271,6 +273,8 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     for (size_t k = 1; k < steps.size(); ++k)
         steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
     if (closingZ > 0) steps.back().triggerZ = std::max(closingZ, steps[steps.size() - 2].triggerZ + 10);
+    for (size_t k = 1; k < story.size(); ++k)
+        steps.push_back({story[k].key, story[k].count, kOpenedByStory});
     return steps;
 }
 
@@ -296,7 +300,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
     std::vector<MissionStep> steps = missionSteps(row);
     for (size_t k = 1; k < steps.size(); ++k)
-        append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
+        if (steps[k].triggerZ != kOpenedByStory)
+            append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
     // Hostages, the trustee, the horse and the race.
