@@ -113,13 +113,13 @@ TEST(LevelGenerator, AStepWithoutStringsNamesItsLevelAndKey) {
     ContentCopy content;
     {
         std::ofstream out(content.dir / "localization/missions.json", std::ios::trunc);
-        out << R"({"kill_all": {"tr": "x", "en": "x", "ru": "x", "es": "x", "ar": "x"}})";
+        out << R"({"tut_move": {"tr": "x", "en": "x", "ru": "x", "es": "x", "ar": "x"}})";
     }
     try {
         LevelGenerator(content.dir).build();
         ADD_FAILURE();
     } catch (const LevelTableError& e) {
-        EXPECT_EQ(std::string(e.what()), "Level1: mission: \"kill_all\" has no ur text");
+        EXPECT_EQ(std::string(e.what()), "Level1: mission: \"tut_move\" has no ur text");
     }
 }
 
