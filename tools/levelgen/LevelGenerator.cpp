@@ -3,6 +3,7 @@
 #include "platform/engine/JsonFile.h"
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
+#include "tools/levelgen/StoryBlocks.h"
 
 #include <algorithm>
 #include <fstream>
@@ -195,15 +196,21 @@ void LevelGenerator::addFord(const LevelRow& row, Json& objects) const {
 std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const {
     Road road(row);
     std::vector<MissionStep> steps;
-    auto step = [&](const char* key, int count = 0) { steps.push_back({key, count, 0}); };
-    auto goalStep = [&] {
+    auto step = [&](const std::string& key, int count = 0) { steps.push_back({key, count, 0}); };
+    // An exit level's story (hostages, the trustee, the race) opens its own later steps.
+    size_t storySteps = 0;
+    auto goalSteps = [&] {
         switch (row.goal) {
         case Goal::Kill:
             step("kill_all", row.soldiers());
             break;
-        case Goal::Exit:
-            step("exit");
+        case Goal::Exit: {
+            std::vector<StoryStep> story = exitSteps(row);
+            for (const StoryStep& s : story)
+                step(s.key, s.count);
+            if (story.size() > 1) storySteps = story.size();
             break;
+        }
         case Goal::Boss:
             step(row.level == 60 ? "final" : "boss");
             break;
@@ -213,16 +220,16 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     if (row.level == 1) {
         step("tut_move");
         step("tut_attack");
-        goalStep();
+        goalSteps();
     } else if (row.level == 2) {
-        goalStep();
+        goalSteps();
         step("tut_potion");
     } else if (row.level == 3) {
-        goalStep();
+        goalSteps();
         step("tut_bow");
         step("tut_aim");
     } else {
-        goalStep();
+        goalSteps();
     }
     // The first of the level's companions and sights that it has.
     if (row.horseback)
@@ -237,9 +244,6 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
         step("village");
     else if (row.deer > 0)
         step("deer");
-
-    // Each later step opens where the hero walks over a volume across the road: the first well past what
-    // he can run in the three seconds before the first step shows, the closing one near the end.
     double closingZ = 0;
     if (row.goal == Goal::Boss) {
         step("boss_near");
@@ -247,6 +251,16 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     } else if (road.areas >= 3) {
         step("last_group");
         closingZ = road.areaZ(road.areas - 1) + 10;
+    }
+
+    // Each later step opens where the hero crosses a volume on the road. After a story the volumes follow
+    // its last step, on the way to the exit; else the first lies well past what he can run in the three
+    // seconds before the first step shows, and the closing one near the end.
+    if (storySteps > 0) {
+        double z = storyDoneZ(row).value_or(road.goalZ - 6) + 6;
+        for (size_t k = storySteps; k < steps.size(); ++k, z += 2.5)
+            steps[k].triggerZ = z;
+        return steps;
     }
     for (size_t k = 1; k < steps.size(); ++k)
         steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
@@ -273,10 +287,17 @@ Json LevelGenerator::level(const LevelRow& row) const {
     if (row.ford) addFord(row, objects);
 
     std::vector<MissionStep> steps = missionSteps(row);
+    // A rider's own body is off in the saddle: his horse crosses the volumes, anywhere on the plain.
+    const Fragment& volume = part(row.horseback ? "mission-step-mounted" : "mission-step");
     for (size_t k = 1; k < steps.size(); ++k)
-        append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
+        if (steps[k].triggerZ > 0)
+            append(objects, volume.objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
+    // Hostages, the trustee, the horse and the race.
+    addStory(document, row,
+             {[this](const std::string& name) -> const Fragment& { return part(name); },
+              [&](const std::string& key) { return strings("missions", key, row.level); }});
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))

@@ -203,6 +203,17 @@ TEST(LevelGenerator, EachRowsBlocksStandInItsLevelAndItsMissionStepsOpenOnTheRoa
                     << what << k << suffix;
         EXPECT_FALSE(mission.contains("Gorev" + std::to_string(c.steps.size() + 1))) << what;
     }
+    // After a story's own steps (the hostage found, the gate) the volumes lie between the gate and the exit.
+    Json escort = generator.level(rows[12]);
+    EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi2"), nullptr);
+    EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi3"), nullptr);
+    const Json* after = findNamed(escort["objects"], "GorevAdimi4");
+    ASSERT_NE(after, nullptr);
+    double gateZ = (*findNamed(escort["objects"], "RehineKapisi"))["transform"]["position"][2].get<double>();
+    double exitZ = (*findNamed(escort["objects"], "Goal"))["transform"]["position"][2].get<double>();
+    double z = (*after)["transform"]["position"][2].get<double>();
+    EXPECT_GT(z, gateZ);
+    EXPECT_LT(z, exitZ - 2);
     Json first = generator.level(rows[0]);
     EXPECT_EQ((*componentOf(*findNamed(first["objects"], "Managers"), "Mission"))["Gorev3Eng"],
               "Defeat every enemy. Enemies: 3");
