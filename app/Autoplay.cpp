@@ -61,14 +61,14 @@ constexpr float kDodgeStep = 3.0f;
 constexpr float kLeadingPace = 0.5f;
 constexpr float kHostageWait = 5.0f;
 constexpr float kHostageLost = 9.0f;
-// Allies, wolves and villagers stop close to the hero; one this near ahead is walked round.
-constexpr float kFriendInTheWay = 1.0f;
 // Racing, a soldier this near ahead is swerved round; the swerve keeps some way forward.
 constexpr float kPassWithin = 5.0f;
 constexpr float kPassForward = 0.5f;
 constexpr float kSquare = 0.5f;
 // The trustee hears "e" within his range; the bot stops well inside it.
 constexpr float kTalkWithin = 0.5f;
+// Allies, wolves and villagers stop close to the hero; one this near ahead is walked round.
+constexpr float kFriendInTheWay = 1.0f;
 // A corner this near has been reached; the next one leads on.
 constexpr float kCornerReached = 0.3f;
 // Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.

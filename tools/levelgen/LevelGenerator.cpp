@@ -1,6 +1,7 @@
 #include "tools/levelgen/LevelGenerator.h"
 
 #include "platform/engine/JsonFile.h"
+#include "tools/levelgen/MenuScenes.h"
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
 #include "tools/levelgen/StoryBlocks.h"
@@ -54,7 +55,7 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
     for (const auto& entry : fs::directory_iterator(content_ / "levels/parts"))
         if (entry.path().extension() == ".json")
             parts_.emplace(entry.path().stem().string(), Fragment::read(entry.path()));
-    for (const char* table : {"missions", "ui"}) {
+    for (const char* table : {"missions", "ui", "items", "Options"}) {
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
         if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }
@@ -320,6 +321,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
 std::map<std::string, Json> LevelGenerator::build() const {
     std::map<std::string, Json> scenes;
+    buildMenuScenes(tables_, scenes);
     for (const LevelRow& row : rows_)
         scenes["Level" + std::to_string(row.level)] = level(row);
     return scenes;
