@@ -41,6 +41,23 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
+// the hero.
+void addMinimap(Json& objects, const Json& minimap) {
+    for (const Json& object : minimap) {
+        const bool camera = object.value("name", "") == "HaritaKamera";
+        Json* parent = findObject(objects, camera ? "Karakter" : "HUD");
+        if (!parent) throw LevelTableError("the minimap part needs \"Karakter\" and \"HUD\" in the base");
+        Json& children = (*parent)["children"];
+        if (!children.is_array()) children = Json::array();
+        auto at = children.end();
+        if (!camera)
+            for (auto it = children.begin(); it != children.end(); ++it)
+                if (it->value("name", "") == "HaritaPanel") at = std::next(it);
+        children.insert(at, object);
+    }
+}
+
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream all;
@@ -197,21 +214,18 @@ void LevelGenerator::addFord(const LevelRow& row, Json& objects) const {
 std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const {
     Road road(row);
     std::vector<MissionStep> steps;
-    auto step = [&](const std::string& key, int count = 0) { steps.push_back({key, count, 0}); };
-    // An exit level's story (hostages, the trustee, the race) opens its own later steps.
-    size_t storySteps = 0;
-    auto goalSteps = [&] {
+    auto step = [&](const char* key, int count = 0) { steps.push_back({key, count, 0}); };
+    // The story's later steps open at its own events near the road's end (a hostage through his gate, the
+    // trustee's item), so they come last and lay no volume.
+    std::vector<StoryStep> story = row.goal == Goal::Exit ? exitSteps(row) : std::vector<StoryStep>{};
+    auto goalStep = [&] {
         switch (row.goal) {
         case Goal::Kill:
             step("kill_all", row.soldiers());
             break;
-        case Goal::Exit: {
-            std::vector<StoryStep> story = exitSteps(row);
-            for (const StoryStep& s : story)
-                step(s.key, s.count);
-            if (story.size() > 1) storySteps = story.size();
+        case Goal::Exit:
+            steps.push_back({story.front().key, story.front().count, 0});
             break;
-        }
         case Goal::Boss:
             step(row.level == 60 ? "final" : "boss");
             break;
@@ -221,16 +235,16 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     if (row.level == 1) {
         step("tut_move");
         step("tut_attack");
-        goalSteps();
+        goalStep();
     } else if (row.level == 2) {
-        goalSteps();
+        goalStep();
         step("tut_potion");
     } else if (row.level == 3) {
-        goalSteps();
+        goalStep();
         step("tut_bow");
         step("tut_aim");
     } else {
-        goalSteps();
+        goalStep();
     }
     // The first of the level's companions and sights that it has.
     if (row.horseback)
@@ -245,6 +259,9 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
         step("village");
     else if (row.deer > 0)
         step("deer");
+
+    // Each later step opens where the hero walks over a volume across the road: the first well past what
+    // he can run in the three seconds before the first step shows, the closing one near the end.
     double closingZ = 0;
     if (row.goal == Goal::Boss) {
         step("boss_near");
@@ -253,19 +270,11 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
         step("last_group");
         closingZ = road.areaZ(road.areas - 1) + 10;
     }
-
-    // Each later step opens where the hero crosses a volume on the road. After a story the volumes follow
-    // its last step, on the way to the exit; else the first lies well past what he can run in the three
-    // seconds before the first step shows, and the closing one near the end.
-    if (storySteps > 0) {
-        double z = storyDoneZ(row).value_or(road.goalZ - 6) + 6;
-        for (size_t k = storySteps; k < steps.size(); ++k, z += 2.5)
-            steps[k].triggerZ = z;
-        return steps;
-    }
     for (size_t k = 1; k < steps.size(); ++k)
         steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
     if (closingZ > 0) steps.back().triggerZ = std::max(closingZ, steps[steps.size() - 2].triggerZ + 10);
+    for (size_t k = 1; k < story.size(); ++k)
+        steps.push_back({story[k].key, story[k].count, kOpenedByStory});
     return steps;
 }
 
@@ -277,6 +286,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
     std::string next = row.level < 60 ? "Level" + std::to_string(row.level + 1) : "Menu";
     append(objects,
            part("base").objects({{"level", row.level}, {"enemies", row.soldiers()}, {"next", next}}));
+    // The minimap: the radar on the HUD, the map camera over the hero.
+    addMinimap(objects, part("minimap").objects({}));
     // The road: a walled strip of 30 m areas, the last one the goal's.
     append(objects, part("road").objects({{"length", road.end + 10}, {"centre", road.end / 2 - 5}}));
     addSoldiers(row, objects);
@@ -291,7 +302,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
     // A rider's own body is off in the saddle: his horse crosses the volumes, anywhere on the plain.
     const Fragment& volume = part(row.horseback ? "mission-step-mounted" : "mission-step");
     for (size_t k = 1; k < steps.size(); ++k)
-        if (steps[k].triggerZ > 0)
+        if (steps[k].triggerZ != kOpenedByStory)
             append(objects, volume.objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};

@@ -13,13 +13,15 @@ namespace steppe::levelgen {
 
 // Builds the game's scenes from the level table, the fragments of content/levels/parts and the string
 // tables: "Splash", "Menu" and "Level1" to "Level60". The same inputs always give the same documents.
-// One step of a level's mission: its string key ({n} filled with `count`) and where across the road the
-// volume that opens it lies (0: the first step, or one the story opens).
+// One step of a level's mission: its string key ({n} filled with `count`) and, for every step but the
+// first, where across the road the volume that opens it lies.
 struct MissionStep {
     std::string key;
     int count = 0;
     double triggerZ = 0;
 };
+// The triggerZ of a step that the level's story opens by its own event.
+constexpr double kOpenedByStory = -1;
 
 class LevelGenerator {
 public:

@@ -163,6 +163,14 @@ void mountHero(Json& objects, const StoryContent& content) {
         (*horse)["onMount"] = onMount;
         (*horse)["onDismount"] = onDismount;
     }
+    // A ford swum on horseback puts the weapons away as the hero's own swimming does.
+    if (findComponent(hero, "SwimmingHooks"))
+        if (Json* swimming = findComponent(findObject(objects, "At"), "HorseSwimming")) {
+            (*swimming)["onSwimStart"] = Json::array(
+                {{{"target", "Karakter"}, {"component", "SwimmingHooks"}, {"method", "HorseSwimStart"}}});
+            (*swimming)["onSwimStop"] = Json::array(
+                {{{"target", "Karakter"}, {"component", "SwimmingHooks"}, {"method", "HorseSwimStop"}}});
+        }
     if (hero) {
         // No swing clip plays from the saddle: the sabre's own sweep carries each strike.
         if (Json* fighter = findComponent(hero, "Figher")) {
@@ -212,13 +220,6 @@ std::vector<StoryStep> exitSteps(const LevelRow& row) {
     if (row.trustee) return {{"trustee"}, {"trustee_done"}};
     if (row.race) return {{"race"}};
     return {{"exit"}};
-}
-
-std::optional<double> storyDoneZ(const LevelRow& row) {
-    const double lastArea = kAreaLength * static_cast<double>(row.groups.size());
-    if (row.hostages > 0) return lastArea + kStoryBeyond + kGateBeyondHostages;
-    if (row.trustee) return lastArea + kTrusteeBeyond;
-    return std::nullopt;
 }
 
 void addStory(Json& document, const LevelRow& row, const StoryContent& content) {

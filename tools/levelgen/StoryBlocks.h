@@ -5,7 +5,6 @@
 #include "tools/levelgen/LevelTable.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,6 @@ struct StoryContent {
 // The steps an exit level's mission opens with: leading the hostages through their gate, the trustee's
 // errand or the race against the thief, else plainly the exit.
 std::vector<StoryStep> exitSteps(const LevelRow& row);
-
-// Where on the road the story's own last step opens (the hostages' gate, the trustee), when it has one.
-std::optional<double> storyDoneZ(const LevelRow& row);
 
 // The row's story in a built level: hostages and the gate "RehineKapisi" that opens the exit, the trustee
 // whose item opens it, the horse the hero rides from the start on a wide plain, the thief's lane beside

@@ -211,17 +211,21 @@ TEST(LevelGenerator, EachRowsBlocksStandInItsLevelAndItsMissionStepsOpenOnTheRoa
                     << what << k << suffix;
         EXPECT_FALSE(mission.contains("Gorev" + std::to_string(c.steps.size() + 1))) << what;
     }
-    // After a story's own steps (the hostage found, the gate) the volumes lie between the gate and the exit.
-    Json escort = generator.level(rows[12]);
-    EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi2"), nullptr);
+    // A story's later steps come last, opened by its own events near the road's end: no volume of their own.
+    const LevelRow& escortRow = rows[12];
+    std::vector<std::string> escortKeys;
+    for (const MissionStep& step : generator.missionSteps(escortRow))
+        escortKeys.push_back(step.key);
+    EXPECT_EQ(escortKeys, (std::vector<std::string>{"hostages", "last_group", "hostage_gate", "gate_open"}));
+    Json escort = generator.level(escortRow);
+    EXPECT_NE(findNamed(escort["objects"], "GorevAdimi2"), nullptr);
     EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi3"), nullptr);
-    const Json* after = findNamed(escort["objects"], "GorevAdimi4");
-    ASSERT_NE(after, nullptr);
-    double gateZ = (*findNamed(escort["objects"], "RehineKapisi"))["transform"]["position"][2].get<double>();
-    double exitZ = (*findNamed(escort["objects"], "Goal"))["transform"]["position"][2].get<double>();
-    double z = (*after)["transform"]["position"][2].get<double>();
-    EXPECT_GT(z, gateZ);
-    EXPECT_LT(z, exitZ - 2);
+    EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi4"), nullptr);
+    // A rider's horse crosses the volumes: the hero's own body is off in the saddle.
+    Json mounted = generator.level(rows[20]);
+    const Json* horseStep = findNamed(mounted["objects"], "GorevAdimi2");
+    ASSERT_NE(horseStep, nullptr);
+    EXPECT_EQ((*componentOf(*horseStep, "ColEntOtherTag"))["Tag"], "At");
     Json first = generator.level(rows[0]);
     EXPECT_EQ((*componentOf(*findNamed(first["objects"], "Managers"), "Mission"))["Gorev3Eng"],
               "Defeat every enemy. Enemies: 3");
