@@ -41,6 +41,23 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
+// the hero.
+void addMinimap(Json& objects, const Json& minimap) {
+    for (const Json& object : minimap) {
+        const bool camera = object.value("name", "") == "HaritaKamera";
+        Json* parent = findObject(objects, camera ? "Karakter" : "HUD");
+        if (!parent) throw LevelTableError("the minimap part needs \"Karakter\" and \"HUD\" in the base");
+        Json& children = (*parent)["children"];
+        if (!children.is_array()) children = Json::array();
+        auto at = children.end();
+        if (!camera)
+            for (auto it = children.begin(); it != children.end(); ++it)
+                if (it->value("name", "") == "HaritaPanel") at = std::next(it);
+        children.insert(at, object);
+    }
+}
+
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream all;
@@ -265,6 +282,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
     std::string next = row.level < 60 ? "Level" + std::to_string(row.level + 1) : "Menu";
     append(objects,
            part("base").objects({{"level", row.level}, {"enemies", row.soldiers()}, {"next", next}}));
+    // The minimap: the radar on the HUD, the map camera over the hero.
+    addMinimap(objects, part("minimap").objects({}));
     // The road: a walled strip of 30 m areas, the last one the goal's.
     append(objects, part("road").objects({{"length", road.end + 10}, {"centre", road.end / 2 - 5}}));
     addSoldiers(row, objects);
