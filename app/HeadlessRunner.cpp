@@ -67,8 +67,8 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     }
     auto& scripted = world.service<ScriptedInput>();
     scripted.setScript(std::move(script));
-    std::optional<BuiltScene> start = GameSetup::buildStartScene(world, options);
-    if (!start) return 2;
+    std::optional<BuiltScene> firstScene = GameSetup::buildStartScene(world, options);
+    if (!firstScene) return 2;
     if (auto error = GameSetup::prepare(world, options)) {
         std::cerr << "error: " << *error << '\n';
         return 2;
@@ -96,7 +96,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     // Made before the first scene, so it sees that scene load.
     if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
 
-    GameSetup::startScene(world, *start);
+    GameSetup::startScene(world, *firstScene);
 
     Profiler profiler;
     if (options.profile) world.setProfiler(&profiler);

@@ -51,10 +51,11 @@ std::uint64_t hashOf(const fs::path& path) {
 const std::string kSix =
     R"("tr": "Düşman: {n}", "en": "Enemies: {n}", "ar": "الأعداء: {n}", "ru": "Врагов: {n}", "es": "Enemigos: {n}")";
 
-// A scene whose one text comes from the string table "Bad" of the content folder beside it.
-std::string tableScene() {
+// A scene whose one text comes from the string table `table` of the content folder beside it.
+std::string tableScene(const std::string& table) {
     return R"({"objects": [{"name": "Label", "components": [{"type": "Text"},
-              {"type": "LocalizedText", "text": {"table": "Bad", "key": "Enemies"}}]}]})";
+              {"type": "LocalizedText", "text": {"table": ")" +
+           table + R"(", "key": "Enemies"}}]}]})";
 }
 
 // Bad input, one row per front door: a message naming what is wrong, exit code 2, and the folder that holds
@@ -78,8 +79,8 @@ TEST(BadInput, EveryFrontDoorRefusesWithOneAnswerAndChangesNothing) {
         return headless + "--input " + (dir.path / name).string();
     };
     auto table = [&](const std::string& name, const std::string& text) {
-        write(content / "localization/Bad.json", text);
-        write(dir.path / (name + ".json"), tableScene());
+        write(content / "localization" / (name + ".json"), text);
+        write(dir.path / (name + ".json"), tableScene(name));
         return headless + "--content " + content.string() + " --scene " +
                (dir.path / (name + ".json")).string();
     };
@@ -97,6 +98,7 @@ TEST(BadInput, EveryFrontDoorRefusesWithOneAnswerAndChangesNothing) {
     write(recording / "session.json", session.dump());
     // A level table whose first row asks for a feature the generator does not know.
     const fs::path levels = dir.path / "levels-content";
+    fs::create_directories(levels);
     fs::copy(STEPPE_SOURCE_DIR "/content/levels", levels / "levels", fs::copy_options::recursive);
     fs::copy(STEPPE_SOURCE_DIR "/content/localization", levels / "localization", fs::copy_options::recursive);
     Json rows = Json::parse(bytesOf(levels / "levels/levels.json"));
