@@ -6,14 +6,15 @@
 namespace steppe {
 
 namespace {
-constexpr std::array<std::pair<LookKind, const char*>, 8> kKinds{{{LookKind::Hero, "hero"},
+constexpr std::array<std::pair<LookKind, const char*>, 9> kKinds{{{LookKind::Hero, "hero"},
                                                                   {LookKind::Enemy, "enemy"},
                                                                   {LookKind::Ally, "ally"},
                                                                   {LookKind::Wolf, "wolf"},
                                                                   {LookKind::Deer, "deer"},
                                                                   {LookKind::Hostage, "hostage"},
                                                                   {LookKind::Villager, "villager"},
-                                                                  {LookKind::Horse, "horse"}}};
+                                                                  {LookKind::Horse, "horse"},
+                                                                  {LookKind::Boss, "boss"}}};
 } // namespace
 
 Json FieldCodec<LookKind>::encode(LookKind kind) {
@@ -29,12 +30,13 @@ void FieldCodec<LookKind>::decode(const Json& j, LookKind& out, DecodeContext&) 
                 out = k;
                 return;
             }
-    detail::wrongType(j, "one of hero, enemy, ally, wolf, deer, hostage, villager, horse");
+    detail::wrongType(j, "one of hero, enemy, ally, wolf, deer, hostage, villager, horse, boss");
 }
 
 void Look::describe(Describe<Look>& d) {
     d.field("kind", &Look::kind);
     d.field("offset", &Look::offset);
+    d.field("skin", &Look::skin);
 }
 
 STEPPE_COMPONENT(Look)

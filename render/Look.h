@@ -3,9 +3,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Reflection.h"
 
+#include <string>
+
 namespace steppe {
 
-enum class LookKind { Hero, Enemy, Ally, Wolf, Deer, Hostage, Villager, Horse };
+enum class LookKind { Hero, Enemy, Ally, Wolf, Deer, Hostage, Villager, Horse, Boss };
 
 template <>
 struct FieldCodec<LookKind> : PlainCopy<LookKind> {
@@ -15,8 +17,10 @@ struct FieldCodec<LookKind> : PlainCopy<LookKind> {
 };
 
 // A character drawn as a figure of its own kind, so hero, enemies, allies, animals and hostages are told
-// apart at a glance. The figure stands on the object's position and turns, falls and swings with its
-// transform; children with their own shapes (a sword the attack clip moves) are drawn as well.
+// apart at a glance. The figure (content/looks/KIND.json) stands on the object's position and turns, falls
+// and swings with its transform; its limbs walk at the pace the character moves and follow the clips it
+// plays. Children with their own shapes (a sword the attack clip moves) are drawn as well, in its hand.
+// The limbs are drawing only: nothing of the figure collides or is seen by a behaviour.
 // Objects tagged "Player", "Enemy" or "Rehine" with nothing else to draw get the hero's, enemy's or
 // hostage's figure without one.
 class Look : public Component {
@@ -24,6 +28,8 @@ public:
     LookKind kind = LookKind::Villager;
     // Where the feet are relative to the object (a controller's centre sits above them).
     Vec3 offset;
+    // A hero's costume by hero name ("Selvar"); empty or unknown is the kind's own.
+    std::string skin;
 
     static void describe(Describe<Look>& d);
 };

@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include "platform/combatkit/FollowCamera.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
@@ -9,10 +10,13 @@
 #include "platform/media/RenderSettings.h"
 #include "platform/media/TrailRenderer.h"
 #include "platform/ui/RectTransform.h"
+#include "render/FigureAnimator.h"
+#include "render/FigureBook.h"
 #include "render/GlProgram.h"
 #include "render/Look.h"
 #include "render/MeshBuilder.h"
 #include "render/Shape.h"
+#include "render/SolidBatch.h"
 #include "render/TextShaper.h"
 #include "render/WidgetPainter.h"
 
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <map>
 
 namespace steppe {
@@ -86,22 +91,6 @@ struct Mat4 {
     }
 };
 
-// Translation, rotation, then scale, as a transform places its object.
-Mat4 trs(Vec3 t, Quat q, Vec3 s) {
-    Vec3 x = q * Vec3{1, 0, 0}, y = q * Vec3{0, 1, 0}, z = q * Vec3{0, 0, 1};
-    Mat4 r;
-    Vec3 cols[3] = {x * s.x, y * s.y, z * s.z};
-    for (int c = 0; c < 3; ++c) {
-        r.at(0, c) = cols[c].x;
-        r.at(1, c) = cols[c].y;
-        r.at(2, c) = cols[c].z;
-    }
-    r.at(0, 3) = t.x;
-    r.at(1, 3) = t.y;
-    r.at(2, 3) = t.z;
-    return r;
-}
-
 // Where the scene is seen from: a camera, or a follow camera's object that carries none.
 struct View {
     Vec3 eye;
@@ -137,86 +126,6 @@ Mat4 viewProjection(const View& camera, float aspect) {
     return projection * view;
 }
 
-struct Part {
-    ShapeKind kind;
-    Vec3 centre;
-    Vec3 size;
-    Color color;
-};
-
-const Color kSkin{0.88f, 0.7f, 0.55f}, kSteel{0.78f, 0.8f, 0.85f};
-
-std::vector<Part> person(Color tunic, Color legs, Color hat, bool sword, bool shield) {
-    std::vector<Part> parts = {
-        {ShapeKind::Box, {-0.12f, 0.42f, 0}, {0.17f, 0.84f, 0.2f}, legs},
-        {ShapeKind::Box, {0.12f, 0.42f, 0}, {0.17f, 0.84f, 0.2f}, legs},
-        {ShapeKind::Box, {0, 1.14f, 0}, {0.5f, 0.62f, 0.3f}, tunic},
-        {ShapeKind::Box, {-0.33f, 1.08f, 0}, {0.14f, 0.6f, 0.16f}, tunic},
-        {ShapeKind::Box, {0.33f, 1.08f, 0}, {0.14f, 0.6f, 0.16f}, tunic},
-        {ShapeKind::Sphere, {0, 1.62f, 0}, {0.32f, 0.32f, 0.32f}, kSkin},
-        {ShapeKind::Cylinder, {0, 1.77f, 0}, {0.34f, 0.1f, 0.34f}, hat},
-        // The face: eyes show which way the character looks.
-        {ShapeKind::Box, {-0.06f, 1.65f, 0.15f}, {0.05f, 0.05f, 0.03f}, {0.1f, 0.1f, 0.1f}},
-        {ShapeKind::Box, {0.06f, 1.65f, 0.15f}, {0.05f, 0.05f, 0.03f}, {0.1f, 0.1f, 0.1f}},
-    };
-    if (sword) parts.push_back({ShapeKind::Box, {0.36f, 1.0f, 0.42f}, {0.05f, 0.06f, 0.8f}, kSteel});
-    if (shield) parts.push_back({ShapeKind::Box, {-0.45f, 1.1f, 0.08f}, {0.06f, 0.55f, 0.45f}, hat});
-    return parts;
-}
-
-std::vector<Part> beast(Color coat, float height, float length, bool antlers, bool mane) {
-    float legHeight = height * 0.55f, bodyHeight = height * 0.35f;
-    float legY = legHeight / 2, bodyY = legHeight + bodyHeight / 2, w = length * 0.35f;
-    Color hoof{0.2f, 0.15f, 0.1f};
-    std::vector<Part> parts = {
-        {ShapeKind::Box, {0, bodyY, 0}, {w, bodyHeight, length}, coat},
-        {ShapeKind::Box, {-w * 0.35f, legY, length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
-        {ShapeKind::Box, {w * 0.35f, legY, length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
-        {ShapeKind::Box, {-w * 0.35f, legY, -length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
-        {ShapeKind::Box, {w * 0.35f, legY, -length * 0.4f}, {w * 0.22f, legHeight, w * 0.22f}, hoof},
-        {ShapeKind::Box,
-         {0, bodyY + bodyHeight * 0.7f, length * 0.55f},
-         {w * 0.7f, bodyHeight * 0.9f, w * 1.1f},
-         coat},
-        {ShapeKind::Box,
-         {0, bodyY + bodyHeight * 0.2f, -length * 0.55f},
-         {w * 0.2f, w * 0.2f, length * 0.3f},
-         coat},
-    };
-    if (antlers) {
-        Color horn{0.9f, 0.85f, 0.7f};
-        float top = bodyY + bodyHeight * 1.2f;
-        parts.push_back(
-            {ShapeKind::Box, {-w * 0.3f, top + 0.15f, length * 0.5f}, {0.04f, 0.35f, 0.04f}, horn});
-        parts.push_back(
-            {ShapeKind::Box, {w * 0.3f, top + 0.15f, length * 0.5f}, {0.04f, 0.35f, 0.04f}, horn});
-    }
-    if (mane)
-        parts.push_back({ShapeKind::Box,
-                         {0, bodyY + bodyHeight * 0.6f, length * 0.3f},
-                         {w * 0.25f, bodyHeight * 0.5f, length * 0.4f},
-                         {0.08f, 0.06f, 0.05f}});
-    return parts;
-}
-
-const std::vector<Part>& figure(LookKind kind) {
-    static const std::map<LookKind, std::vector<Part>> figures = {
-        {LookKind::Hero,
-         person({0.15f, 0.35f, 0.85f}, {0.25f, 0.2f, 0.15f}, {0.95f, 0.75f, 0.2f}, true, true)},
-        {LookKind::Enemy,
-         person({0.75f, 0.1f, 0.08f}, {0.15f, 0.12f, 0.1f}, {0.12f, 0.12f, 0.14f}, true, true)},
-        {LookKind::Ally, person({0.2f, 0.6f, 0.25f}, {0.3f, 0.25f, 0.15f}, {0.5f, 0.5f, 0.55f}, true, false)},
-        {LookKind::Hostage,
-         person({0.92f, 0.9f, 0.82f}, {0.6f, 0.58f, 0.5f}, {0.92f, 0.9f, 0.82f}, false, false)},
-        {LookKind::Villager,
-         person({0.62f, 0.45f, 0.28f}, {0.4f, 0.3f, 0.2f}, {0.55f, 0.4f, 0.25f}, false, false)},
-        {LookKind::Wolf, beast({0.45f, 0.45f, 0.5f}, 0.8f, 1.1f, false, false)},
-        {LookKind::Deer, beast({0.72f, 0.5f, 0.3f}, 1.3f, 1.2f, true, false)},
-        {LookKind::Horse, beast({0.42f, 0.26f, 0.14f}, 1.7f, 2.0f, false, true)},
-    };
-    return figures.at(kind);
-}
-
 struct Particle {
     Vec3 position;
     Vec3 velocity;
@@ -250,11 +159,14 @@ struct Renderer::Impl {
     TextShaper shaper;
     std::unique_ptr<GlProgram> program;
     std::unique_ptr<WidgetPainter> widgets;
+    std::unique_ptr<SolidBatch> solids;
+    std::unique_ptr<FigureBook> book;
+    std::unique_ptr<FigureAnimator> figures;
+    std::vector<FigureSolid> posed;
     struct Mesh {
         GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
     };
-    std::map<std::pair<ShapeKind, int>, Mesh> meshes;
     GLuint dynamicVao = 0, dynamicVbo = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboWidth = 0, fboHeight = 0;
@@ -268,10 +180,6 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (!program) return;
-        for (auto& [key, mesh] : meshes) {
-            glDeleteBuffers(1, &mesh.vbo);
-            glDeleteVertexArrays(1, &mesh.vao);
-        }
         glDeleteBuffers(1, &dynamicVbo);
         glDeleteVertexArrays(1, &dynamicVao);
         releaseTarget();
@@ -304,25 +212,15 @@ struct Renderer::Impl {
         layoutVertices();
         glBindVertexArray(0);
         widgets = std::make_unique<WidgetPainter>(world, shaper);
-    }
-
-    const Mesh& mesh(ShapeKind kind, float capsuleHeight) {
-        // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps.
-        int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10)) : 0;
-        auto key = std::make_pair(kind, variant);
-        if (auto it = meshes.find(key); it != meshes.end()) return it->second;
-        std::vector<MeshVertex> vertices = MeshBuilder::build(kind, variant / 10.0f);
-        Mesh m;
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
-                     vertices.data(), GL_STATIC_DRAW);
-        layoutVertices();
-        glBindVertexArray(0);
-        m.count = static_cast<GLsizei>(vertices.size());
-        return meshes.emplace(key, m).first->second;
+        solids = std::make_unique<SolidBatch>();
+        try {
+            book = std::make_unique<FigureBook>(world.options().contentDir);
+        } catch (const LoadError& e) {
+            // The game still plays; its characters are not drawn.
+            std::cerr << "looks: " << e.what() << "\n";
+            book = std::make_unique<FigureBook>();
+        }
+        figures = std::make_unique<FigureAnimator>(*book);
     }
 
     void releaseTarget() {
@@ -383,8 +281,21 @@ struct Renderer::Impl {
             meshScale = {size.x, size.x, size.x};
         }
         Quat rotation = t.rotation();
-        Mat4 model = trs(t.position(), rotation, objectScale) * trs(centre, Quat::identity(), meshScale);
-        drawMesh(mesh(kind, capsuleHeight), model, scale(objectScale, meshScale), rotation, color);
+        solids->add(kind, capsuleHeight, t.position() + rotation * scale(objectScale, centre), rotation,
+                    scale(objectScale, meshScale), color);
+    }
+
+    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset) {
+        posed.clear();
+        figures->solids(body, figure, offset, posed);
+        for (const FigureSolid& s : posed) {
+            bool capsule = s.shape == ShapeKind::Capsule;
+            float capsuleHeight = capsule && s.size.x > 0 ? s.size.y / s.size.x : 1;
+            Vec3 meshScale = capsule                        ? Vec3{s.size.x, s.size.x, s.size.z}
+                             : s.shape == ShapeKind::Sphere ? Vec3{s.size.x, s.size.y, s.size.z}
+                                                            : s.size;
+            solids->add(s.shape, capsuleHeight, s.position, s.rotation, meshScale, s.color);
+        }
     }
 
     static bool shapedBelow(const GameObject& o) {
@@ -405,8 +316,7 @@ struct Renderer::Impl {
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
-                    for (const Part& p : figure(look->kind))
-                        drawSolid(t, p.kind, p.centre + look->offset, p.size, p.color);
+                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset);
                     drawn = true;
                 }
             }
@@ -416,8 +326,7 @@ struct Renderer::Impl {
             if (o->compareTag("Enemy")) byTag = LookKind::Enemy;
             if (o->compareTag("Rehine")) byTag = LookKind::Hostage;
             if (byTag && !o->getComponent<Camera>() && !shapedBelow(*o))
-                for (const Part& p : figure(*byTag))
-                    drawSolid(t, p.kind, p.centre, p.size, p.color);
+                drawFigure(*o, book->figure(*byTag), {});
         }
     }
 
@@ -464,12 +373,10 @@ struct Renderer::Impl {
     }
 
     void drawParticles() {
-        const Mesh& cube = mesh(ShapeKind::Box, 1);
         for (const Emitter& e : emitters)
             for (const Particle& p : e.particles) {
                 float size = 0.1f * (1 - p.age / kParticleLife) + 0.02f;
-                drawMesh(cube, trs(p.position, Quat::identity(), {size, size, size}), {size, size, size},
-                         Quat::identity(), e.color);
+                solids->add(ShapeKind::Box, 1, p.position, Quat::identity(), {size, size, size}, e.color);
             }
     }
 
@@ -507,20 +414,22 @@ struct Renderer::Impl {
     }
 
     void drawView(const View& view, float aspect) {
-        program->use();
         Mat4 vp = viewProjection(view, aspect);
-        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
         Vec3 eye = view.eye;
-        glUniform3f(uEye, eye.x, eye.y, eye.z);
         Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
+        const FogSettings& fog = world.service<RenderSettings>().fog();
+        solids->begin(vp.m, eye, sun, fog);
+        drawObjects();
+        drawParticles();
+        solids->draw();
+        program->use();
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
+        glUniform3f(uEye, eye.x, eye.y, eye.z);
         glUniform3f(uSun, sun.x, sun.y, sun.z);
         glUniform1i(uLit, 1);
-        const FogSettings& fog = world.service<RenderSettings>().fog();
         glUniform1i(uFog, fog.enabled ? 1 : 0);
         glUniform3f(uFogColor, fog.color.x, fog.color.y, fog.color.z);
         glUniform1f(uFogDensity, fog.density);
-        drawObjects();
-        drawParticles();
         drawTrails(eye);
         glBindVertexArray(0);
     }
@@ -622,6 +531,7 @@ void Renderer::draw() {
 
 void Renderer::sceneUnloading() {
     impl_->emitters.clear();
+    if (impl_->figures) impl_->figures->forget();
 }
 
 } // namespace steppe

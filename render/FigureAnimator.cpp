@@ -1,0 +1,154 @@
+#include "render/FigureAnimator.h"
+
+#include "platform/animation/Animation.h"
+#include "platform/combatkit/Health.h"
+#include "platform/combatkit/HeroController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "render/Look.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace steppe {
+
+namespace {
+
+constexpr float kStill = 0.15f;    // m/s below which a figure stands
+constexpr float kFullGait = 0.6f;  // m/s above the standing speed at which the gait has full weight
+constexpr float kTeleport = 3.0f;  // m in one drawn frame: a jump in place, not a walk
+constexpr float kGripReach = 0.3f; // m in front of the figure from which a hand holds fully
+
+Vec3 times(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+GameObject* held(const GameObject& body, const std::string& name) {
+    if (GameObject* own = body.transform().find(name)) return own;
+    if (GameObject* parent = body.transform().parent()) return parent->transform().find(name);
+    return nullptr;
+}
+
+int nearestGait(const FigureDefinition& figure, float speed) {
+    int best = -1;
+    float bestGap = 0;
+    for (size_t i = 0; i < figure.gaits.size(); ++i) {
+        float gap = std::abs(std::log(std::max(speed, 0.05f) / figure.gaits[i].speed));
+        if (best < 0 || gap < bestGap) {
+            best = static_cast<int>(i);
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const FigureDefinition& figure,
+                                            Vec3 offset) {
+    const Transform& t = body.transform();
+    Posed out;
+    out.figure = &figure;
+    out.rotation = t.rotation();
+    out.scale = t.lossyScale();
+    out.root = t.position() + out.rotation * times(offset, out.scale);
+    const double now = body.world()->time().time;
+
+    Tracked& tracked = figures_[&body];
+    if (tracked.body.get() != &body) {
+        tracked = Tracked{};
+        tracked.body = ObjectRef(const_cast<GameObject*>(&body));
+    }
+
+    // Gait: the cycle moves on by the ground covered, so a planted foot keeps its place.
+    const HeroController* hero = body.getComponentInParent<HeroController>();
+    const Health* health = body.getComponentInParent<Health>();
+    bool dead = (hero && hero->isDead()) || (health && health->isDead());
+    Vec3 moved = out.root - tracked.lastRoot;
+    moved.y = 0;
+    float covered = moved.magnitude() / std::max(out.scale.x, 1e-3f);
+    double dt = now - tracked.lastTime;
+    if (!tracked.seen || covered > kTeleport) covered = 0;
+    if (tracked.seen && dt > 0) {
+        float measured = static_cast<float>(covered / dt);
+        tracked.speed += (measured - tracked.speed) * static_cast<float>(std::min(1.0, dt * 10));
+    }
+    if (dead) tracked.speed = 0;
+    tracked.gait = nearestGait(figure, tracked.speed);
+    if (tracked.gait >= 0) tracked.phase += covered / figure.gaits[static_cast<size_t>(tracked.gait)].stride;
+    tracked.phase -= std::floor(tracked.phase);
+
+    // A hit: the health went down since the figure was last drawn.
+    float now_health = hero ? hero->health : health ? health->currentHealth : -1;
+    if (tracked.seen && now_health >= 0 && now_health < tracked.health && !dead) tracked.flinchAt = now;
+    tracked.health = now_health;
+    bool falls = (hero && hero->isDead()) || (figure.fallsWhenDead && dead);
+    if (falls && tracked.fellAt < 0) tracked.fellAt = now;
+    tracked.lastRoot = out.root;
+    tracked.lastTime = now;
+    tracked.seen = true;
+
+    FigureMotion motion;
+    motion.clock = now;
+    motion.gait = tracked.gait;
+    motion.phase = tracked.phase;
+    motion.gaitWeight = std::clamp((tracked.speed - kStill) / kFullGait, 0.0f, 1.0f);
+    if (const Animation* animation = body.getComponentInParent<Animation>())
+        for (const auto& [name, action] : figure.actions) {
+            const AnimationState* state = animation->state(name);
+            if (state && state->isPlaying() && state->weight() > 0)
+                motion.layers.push_back(
+                    {&action.clip, state->normalizedTime() * action.clip.length, state->weight()});
+        }
+    if (now - tracked.flinchAt <= figure.flinch.length)
+        motion.layers.push_back({&figure.flinch, now - tracked.flinchAt, 1});
+    if (tracked.fellAt >= 0) motion.layers.push_back({&figure.fall, now - tracked.fellAt, 1});
+
+    // Hands: each reaches for what the character holds there.
+    Quat inverse = out.rotation.inverse();
+    std::vector<int> replaced;
+    for (const FigureGrip& grip : figure.grips) {
+        GameObject* object = held(body, grip.object);
+        if (!object || !object->activeInHierarchy()) {
+            motion.grips.emplace_back();
+            continue;
+        }
+        Vec3 at = inverse * (object->transform().transformPoint(grip.point) - out.root);
+        at = {at.x / out.scale.x, at.y / out.scale.y, at.z / out.scale.z};
+        // Held in front it is in the hand; slung behind (a sword on the back) the arm is free.
+        motion.grips.push_back(GripTarget{at, std::clamp(at.z / kGripReach, 0.0f, 1.0f)});
+        if (grip.replaces >= 0) replaced.push_back(grip.replaces);
+    }
+    out.parts = FigurePose::pose(figure, motion);
+    for (int part : replaced)
+        out.parts[static_cast<size_t>(part)].hidden = true;
+    return out;
+}
+
+void FigureAnimator::solids(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
+                            std::vector<FigureSolid>& out) {
+    Posed p = posed(body, figure, offset);
+    for (size_t i = 0; i < figure.parts.size(); ++i) {
+        const PartPose& pose = p.parts[i];
+        if (pose.hidden) continue;
+        const FigurePart& part = figure.parts[i];
+        Quat rotation = p.rotation * pose.rotation;
+        Vec3 centre = p.root + p.rotation * times(pose.position + pose.rotation * part.centre, p.scale);
+        out.push_back({part.shape, centre, rotation, times(part.size, p.scale), part.color});
+    }
+}
+
+void FigureAnimator::solids(const Look& look, std::vector<FigureSolid>& out) {
+    solids(look.gameObject(), book_.figure(look.kind, look.skin), look.offset, out);
+}
+
+std::vector<PartPose> FigureAnimator::partsInWorld(const Look& look) {
+    Posed p = posed(look.gameObject(), book_.figure(look.kind, look.skin), look.offset);
+    for (PartPose& pose : p.parts) {
+        pose.position = p.root + p.rotation * times(pose.position, p.scale);
+        pose.rotation = p.rotation * pose.rotation;
+    }
+    return p.parts;
+}
+
+} // namespace steppe

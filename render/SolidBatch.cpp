@@ -1,0 +1,213 @@
+#include "render/SolidBatch.h"
+
+#include "render/GlProgram.h"
+#include "render/MeshBuilder.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace steppe {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 iPosition;
+layout(location = 3) in vec4 iRotation;
+layout(location = 4) in vec3 iScale;
+layout(location = 5) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+vec3 turn(vec4 q, vec3 v) {
+    return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v);
+}
+void main() {
+    vec3 world = iPosition + turn(iRotation, aPos * iScale);
+    vWorld = world;
+    // The inverse scale keeps normals upright on stretched solids.
+    vec3 inverseScale = vec3(iScale.x != 0.0 ? 1.0 / iScale.x : 0.0, iScale.y != 0.0 ? 1.0 / iScale.y : 0.0,
+                             iScale.z != 0.0 ? 1.0 / iScale.z : 0.0);
+    vNormal = turn(iRotation, aNormal * inverseScale);
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 c = vColor.rgb;
+    vec3 n = normalize(vNormal);
+    // Faces are lit from whichever side the eye sees, so winding and mirrored scales do not matter.
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float sky = mix(0.38, 0.6, n.y * 0.5 + 0.5);
+    c *= sky + 0.55 * max(dot(n, uSun), 0.0);
+    if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, vWorld)), 0.0, 1.0));
+    fragColor = vec4(c, vColor.a);
+}
+)";
+
+struct Instance {
+    float position[3];
+    float rotation[4];
+    float scale[3];
+    float color[4];
+};
+
+struct Mesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+    float halfHeight = 0.5f; // of the unit mesh, for its bounds
+    std::vector<Instance> instances;
+};
+
+} // namespace
+
+struct SolidBatch::Impl {
+    GlProgram program{kVertex, kFragment};
+    int uViewProj = program.uniform("uViewProj"), uEye = program.uniform("uEye"),
+        uSun = program.uniform("uSun"), uFog = program.uniform("uFog"),
+        uFogColor = program.uniform("uFogColor"), uFogDensity = program.uniform("uFogDensity");
+    GLuint instanceVbo = 0;
+    std::map<std::pair<ShapeKind, int>, Mesh> meshes;
+    std::array<std::array<float, 4>, 6> planes{};
+    std::vector<Instance> uploaded;
+    Counts counts;
+
+    Impl() { glGenBuffers(1, &instanceVbo); }
+    ~Impl() {
+        for (auto& [key, mesh] : meshes) {
+            glDeleteBuffers(1, &mesh.vbo);
+            glDeleteVertexArrays(1, &mesh.vao);
+        }
+        glDeleteBuffers(1, &instanceVbo);
+    }
+
+    Mesh& mesh(ShapeKind kind, float capsuleHeight) {
+        // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps.
+        int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10)) : 0;
+        auto key = std::make_pair(kind, variant);
+        if (auto it = meshes.find(key); it != meshes.end()) return it->second;
+        std::vector<MeshVertex> vertices = MeshBuilder::build(kind, variant / 10.0f);
+        Mesh m;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(sizeof(Vec3)));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        for (GLuint a = 2; a <= 5; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        m.count = static_cast<GLsizei>(vertices.size());
+        if (kind == ShapeKind::Capsule) m.halfHeight = std::max(variant / 10.0f, 1.0f) / 2;
+        return meshes.emplace(key, std::move(m)).first->second;
+    }
+
+    // A sphere around the solid against the six planes of the view.
+    bool seen(Vec3 centre, float radius) const {
+        for (const auto& p : planes)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        return true;
+    }
+};
+
+SolidBatch::SolidBatch() : impl_(std::make_unique<Impl>()) {}
+
+SolidBatch::~SolidBatch() = default;
+
+void SolidBatch::begin(const std::array<float, 16>& m, Vec3 eye, Vec3 sun, const FogSettings& fog) {
+    impl_->program.use();
+    glUniformMatrix4fv(impl_->uViewProj, 1, GL_FALSE, m.data());
+    glUniform3f(impl_->uEye, eye.x, eye.y, eye.z);
+    glUniform3f(impl_->uSun, sun.x, sun.y, sun.z);
+    glUniform1i(impl_->uFog, fog.enabled ? 1 : 0);
+    glUniform3f(impl_->uFogColor, fog.color.x, fog.color.y, fog.color.z);
+    glUniform1f(impl_->uFogDensity, fog.density);
+    // The view's planes from its matrix: row 4 plus or minus rows 1 to 3.
+    auto row = [&](int r, int c) { return m[static_cast<size_t>(c * 4 + r)]; };
+    for (int i = 0; i < 6; ++i) {
+        int axis = i / 2;
+        float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        std::array<float, 4> p{};
+        for (int c = 0; c < 4; ++c)
+            p[static_cast<size_t>(c)] = row(3, c) + sign * row(axis, c);
+        float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (length > 0)
+            for (float& v : p)
+                v /= length;
+        impl_->planes[static_cast<size_t>(i)] = p;
+    }
+    impl_->counts = {};
+}
+
+void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale,
+                     Color color) {
+    Mesh& m = impl_->mesh(kind, capsuleHeight);
+    float radius = 0.5f * Vec3{scale.x, scale.y * 2 * m.halfHeight, scale.z}.magnitude();
+    if (kind == ShapeKind::Plane) radius = 0.5f * Vec3{scale.x, 0, scale.z}.magnitude();
+    if (!impl_->seen(position, radius)) {
+        ++impl_->counts.culled;
+        return;
+    }
+    m.instances.push_back({{position.x, position.y, position.z},
+                           {rotation.x, rotation.y, rotation.z, rotation.w},
+                           {scale.x, scale.y, scale.z},
+                           {color.r, color.g, color.b, color.a}});
+}
+
+void SolidBatch::draw() {
+    std::vector<Instance>& all = impl_->uploaded;
+    all.clear();
+    for (auto& [key, m] : impl_->meshes)
+        all.insert(all.end(), m.instances.begin(), m.instances.end());
+    if (all.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
+                 GL_STREAM_DRAW);
+    size_t first = 0;
+    for (auto& [key, m] : impl_->meshes) {
+        if (m.instances.empty()) continue;
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
+        auto at = [&](size_t field) { return reinterpret_cast<void*>(first * sizeof(Instance) + field); };
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, position)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, rotation)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(m.instances.size()));
+        ++impl_->counts.draws;
+        impl_->counts.drawn += static_cast<int>(m.instances.size());
+        first += m.instances.size();
+        m.instances.clear();
+    }
+    glBindVertexArray(0);
+}
+
+SolidBatch::Counts SolidBatch::counts() const {
+    return impl_->counts;
+}
+
+} // namespace steppe
