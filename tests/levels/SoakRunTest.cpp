@@ -72,5 +72,53 @@ TEST(Soak, TheCampaignKeepsMemoryFlatAtEveryVisitToTheMenu) {
               << (last >> 20) << " MB\n";
 }
 
+std::string bouncingScene(const std::string& next) {
+    return R"({"objects": [
+        {"name": "Ground", "transform": {"position": [0, -0.5, 0]}, "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+        {"name": "Crate", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 1}]},
+        {"name": "Walker", "components": [{"type": "Wanderer", "speed": 1}]},
+        {"id": "door", "name": "DoorFrame", "components": [{"type": "SceneDoor", "nextScene": ")" +
+           next + R"("}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Door", "components": [{"type": "RectTransform"}, {"type": "Image"},
+            {"type": "Button", "onClick": [{"target": "door", "component": "SceneDoor", "method": "Open"}]}]}]}]})";
+}
+
+// The soak's machinery on what the tests hold: two scenes that send the player back and forth. The memory log
+// has a line at each activation, and the counts repeat exactly at every visit to the same scene.
+TEST(Soak, TheMemoryLogCountsTheSameAtEveryVisitToAScene) {
+    TempDir dir;
+    std::ofstream(dir.path / "Ping.json") << bouncingScene("Pong");
+    std::ofstream(dir.path / "Pong.json") << bouncingScene("Ping");
+    Json script = Json::array();
+    for (int i = 1; i <= 8; ++i)
+        script.push_back({{"at", 0.3 * i}, {"click", "Door"}});
+    std::ofstream(dir.path / "script.json") << script.dump();
+    const fs::path log = dir.path / "memory.jsonl";
+    RunResult run =
+        runBinary(STEPPE_FIXTURE_BINARY, "--headless --seconds 3 --scenes " + dir.path.string() +
+                                             " --scene Ping --input " + (dir.path / "script.json").string() +
+                                             " --memory-log " + log.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<Json> ping;
+    int lines = 0;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line); ++lines) {
+        Json entry = Json::parse(line);
+        EXPECT_GT(entry["objects"].get<int>(), 0);
+        EXPECT_GT(entry["physicsBodies"].get<int>(), 0);
+        EXPECT_TRUE(entry.contains("residentBytes"));
+        if (entry["scene"] == "Ping") {
+            for (const char* varying : {"frame", "residentBytes"})
+                entry.erase(varying);
+            ping.push_back(entry);
+        }
+    }
+    EXPECT_EQ(lines, 9) << "the start and each of the eight changes";
+    ASSERT_EQ(ping.size(), 5u);
+    for (size_t i = 1; i < ping.size(); ++i)
+        EXPECT_EQ(ping[i].dump(), ping[0].dump()) << "visit " << i + 1;
+}
+
 } // namespace
 } // namespace steppe
