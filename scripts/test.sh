@@ -60,8 +60,11 @@ phase "suite"
 phase "sanitizer suite"
 soak_levels=${SOAK_LEVELS:-3}
 echo "the soak plays $soak_levels level(s) of the campaign here (SOAK_LEVELS; the release bot below plays them all)"
+# Mesa's driver stays loaded (preloaded) so that what it keeps for the process's life is still named at exit
+# and meets the suppressions, instead of showing as leaks of an unloaded library.
 (cd build-fuzz && env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$PWD/../tests/support/lsan-suppressions.txt" \
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so \
     STEPPE_SANITIZER_TREE=1 STEPPE_SOAK=1 STEPPE_SOAK_LEVELS="$soak_levels" \
     ctest --output-on-failure -j"$jobs" --timeout 1200)
 

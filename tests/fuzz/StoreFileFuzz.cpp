@@ -41,7 +41,12 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
 struct Folder {
     fs::path path;
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "steppe-fuzz-store-XXXXXX").string();
+        // In memory where the system has a folder for it: the store syncs every commit, and a disk's syncs
+        // would hold the fuzzer to a few inputs a second.
+        std::error_code error;
+        const fs::path base =
+            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "steppe-fuzz-store-XXXXXX").string();
         if (mkdtemp(pattern.data())) path = pattern;
     }
     ~Folder() {
