@@ -19,6 +19,13 @@ phase() {
     [ -n "$phase_name" ] && echo "== phase $phase_name"
     return 0
 }
+# The last phase's time and the total are printed however the run ends, a failed phase included.
+finish() {
+    local code=$?
+    phase
+    echo "== total: $(($(date +%s) - started)) s$([ "$code" = 0 ] || echo ", failed (exit $code)")"
+}
+trap finish EXIT
 
 phase "set-up"
 scripts/install-deps.sh
@@ -81,5 +88,3 @@ done
 phase "bot"
 BOT_BUILD=${BOT_BUILD:-build} scripts/bot-levels.sh
 
-phase
-echo "== total: $(($(date +%s) - started)) s"
