@@ -349,6 +349,7 @@ std::vector<std::string> LevelGenerator::write(bool check) const {
         }
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
+        if (written_) written_(file, document);
     }
     return differing;
 }
