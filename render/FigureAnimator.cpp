@@ -1,6 +1,7 @@
 #include "render/FigureAnimator.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
 #include "platform/combatkit/Health.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/GameObject.h"
@@ -122,6 +123,11 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
                 motion.layers.push_back(
                     {&action.clip, state->normalizedTime() * action.clip.length, state->weight()});
         }
+    // An animator's state (a wolf's "Attack") plays the figure clip of its name through the state.
+    if (const Animator* animator = body.getComponentInParent<Animator>())
+        if (auto it = figure.actions.find(animator->currentStateName()); it != figure.actions.end())
+            motion.layers.push_back(
+                {&it->second.clip, std::min(animator->normalizedTime(), 1.0f) * it->second.clip.length, 1});
     if (now - tracked.flinchAt <= figure.flinch.length)
         motion.layers.push_back({&figure.flinch, now - tracked.flinchAt, 1});
     if (tracked.fellAt >= 0) motion.layers.push_back({&figure.fall, now - tracked.fellAt, 1});
