@@ -6,6 +6,8 @@
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/riding/HorseController.h"
+#include "platform/riding/Rider.h"
 #include "render/Look.h"
 
 #include <algorithm>
@@ -96,7 +98,10 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
         float measured = static_cast<float>(covered / dt);
         tracked.speed += (measured - tracked.speed) * static_cast<float>(std::min(1.0, dt * 10));
     }
-    if (dead) tracked.speed = 0;
+    // A rider sits his horse: the horse's legs do the walking.
+    const Rider* rider = body.getComponentInParent<Rider>();
+    const bool riding = rider && rider->isRiding();
+    if (dead || riding) tracked.speed = 0;
     tracked.gait = nearestGait(figure, tracked.speed);
     if (tracked.gait >= 0) tracked.phase += covered / figure.gaits[static_cast<size_t>(tracked.gait)].stride;
     tracked.phase -= std::floor(tracked.phase);
@@ -131,6 +136,7 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
     if (now - tracked.flinchAt <= figure.flinch.length)
         motion.layers.push_back({&figure.flinch, now - tracked.flinchAt, 1});
     if (tracked.fellAt >= 0) motion.layers.push_back({&figure.fall, now - tracked.fellAt, 1});
+    if (riding) show(figure, "FigureRide", now, motion);
     if (!shown.empty()) show(figure, shown, now, motion);
 
     // Hands: each reaches for what the character holds there.
