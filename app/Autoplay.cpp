@@ -13,6 +13,8 @@
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/riding/HorseController.h"
 #include "platform/riding/Rider.h"
 #include "platform/ui/RectTransform.h"
@@ -65,6 +67,8 @@ constexpr float kPassForward = 0.5f;
 constexpr float kSquare = 0.5f;
 // The trustee hears "e" within his range; the bot stops well inside it.
 constexpr float kTalkWithin = 0.5f;
+// Allies, wolves and villagers stop close to the hero; one this near ahead is walked round.
+constexpr float kFriendInTheWay = 1.0f;
 // A corner this near has been reached; the next one leads on.
 constexpr float kCornerReached = 0.3f;
 // Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.
@@ -189,7 +193,28 @@ struct Autoplay::Impl {
                 break;
             }
         }
-        return flat(next - from).normalized();
+        return roundFriends(flat(next - from).normalized());
+    }
+
+    // The mesh knows nothing of who stands on it: where an ally, a wolf or a villager (or a wall beside
+    // one) fills the next step, the way turns, a little more each try, to the first free side. Soldiers
+    // are no obstacle: they are what the hero walks to.
+    Vec3 roundFriends(Vec3 wanted) const {
+        GameObject* hero = world.find("Karakter");
+        auto* body = hero ? hero->getComponent<CharacterController>() : nullptr;
+        if (!body || wanted == Vec3::zero()) return wanted;
+        PhysicsWorld& physics = world.service<PhysicsWorld>();
+        const Vec3 centre = body->worldShape().center;
+        auto blocked = [&](Vec3 way) {
+            auto hit = physics.sweep(*body, centre, way * kFriendInTheWay);
+            return hit && hit->gameObject() && !hit->gameObject()->compareTag("Enemy");
+        };
+        if (!blocked(wanted)) return wanted;
+        for (float degrees : {40.0f, -40.0f, 80.0f, -80.0f, 120.0f, -120.0f}) {
+            Vec3 way = Quat::euler({0, degrees, 0}) * wanted;
+            if (!blocked(way)) return way;
+        }
+        return wanted;
     }
 
     static double axisValue(float v) {

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "render/FigureAnimator.h"
 #include "render/FigureBook.h"
+#include "render/FrameRate.h"
 #include "render/GlProgram.h"
 #include "render/GrassField.h"
 #include "render/Look.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -182,6 +184,8 @@ struct Renderer::Impl {
     int uModel = -1, uViewProj = -1, uNormal = -1, uColor = -1, uEye = -1, uSun = -1, uLit = -1, uFog = -1,
         uFogColor = -1, uFogDensity = -1;
     std::vector<Emitter> emitters;
+    FrameRate frameRate;
+    std::optional<std::chrono::steady_clock::time_point> lastDraw;
     uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
 
     explicit Impl(World& w) : world(w) {}
@@ -570,11 +574,22 @@ TextShaper& Renderer::shaper() {
     return impl_->shaper;
 }
 
+FrameRate& Renderer::frameRate() {
+    return impl_->frameRate;
+}
+
 void Renderer::draw() {
     if (!attached()) return;
     impl_->advanceParticles();
     impl_->drawScene();
     impl_->widgets->paint(impl_->width, impl_->height);
+    // Wall time between displayed frames: read here only, so the game's clock never sees it.
+    auto now = std::chrono::steady_clock::now();
+    if (impl_->lastDraw)
+        impl_->frameRate.frame(std::chrono::duration<double>(now - *impl_->lastDraw).count());
+    impl_->lastDraw = now;
+    if (impl_->frameRate.shown())
+        impl_->widgets->paintLabel(impl_->frameRate.text(), impl_->width, impl_->height);
 }
 
 void Renderer::sceneUnloading() {

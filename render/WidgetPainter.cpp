@@ -148,6 +148,23 @@ Color tint(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+// Where a widget's turned ancestors, and its own rotation, carry a point of its unturned layout on the
+// screen: screen = linear * point + shift.
+struct Turn {
+    Vec2 column0{1, 0}, column1{0, 1}, shift;
+
+    Vec2 apply(Vec2 p) const { return column0 * p.x + column1 * p.y + shift; }
+    Vec2 applyLinear(Vec2 v) const { return column0 * v.x + column1 * v.y; }
+
+    // This turn after a rotation about `pivot`: the rotation's plane is the screen's, seen face on.
+    Turn rotatedAbout(Vec2 pivot, Quat rotation) const {
+        Vec3 x = rotation * Vec3{1, 0, 0}, y = rotation * Vec3{0, 1, 0};
+        Vec2 turnedX{x.x, x.y}, turnedY{y.x, y.y};
+        Vec2 pivotShift = pivot - (turnedX * pivot.x + turnedY * pivot.y);
+        return {applyLinear(turnedX), applyLinear(turnedY), apply(pivotShift)};
+    }
+};
+
 } // namespace
 
 struct WidgetPainter::Impl {
@@ -168,6 +185,7 @@ struct WidgetPainter::Impl {
     HudCues cues;
     std::vector<Vertex> batch;
     GLuint batchTexture = 0;
+    Turn turn; // of the widget being painted
 
     Impl(World& w, TextShaper& s) : world(w), shaper(s) {
         glGenVertexArrays(1, &vao);
@@ -223,11 +241,13 @@ struct WidgetPainter::Impl {
             batchTexture = texture;
         }
         auto m = static_cast<float>(mode) + share;
+        Vec2 low = turn.apply(r.min()), high = turn.apply(r.max());
+        Vec2 lowRight = turn.apply({r.x + r.width, r.y}), highLeft = turn.apply({r.x, r.y + r.height});
         // v runs down the picture: v0 at the top edge.
-        Vertex tl{r.x, r.y + r.height, u0, v0, c.r, c.g, c.b, c.a, m};
-        Vertex tr{r.x + r.width, r.y + r.height, u1, v0, c.r, c.g, c.b, c.a, m};
-        Vertex bl{r.x, r.y, u0, v1, c.r, c.g, c.b, c.a, m};
-        Vertex br{r.x + r.width, r.y, u1, v1, c.r, c.g, c.b, c.a, m};
+        Vertex tl{highLeft.x, highLeft.y, u0, v0, c.r, c.g, c.b, c.a, m};
+        Vertex tr{high.x, high.y, u1, v0, c.r, c.g, c.b, c.a, m};
+        Vertex bl{low.x, low.y, u0, v1, c.r, c.g, c.b, c.a, m};
+        Vertex br{lowRight.x, lowRight.y, u1, v1, c.r, c.g, c.b, c.a, m};
         for (const Vertex& v : {bl, br, tr, bl, tr, tl})
             batch.push_back(v);
     }
@@ -346,15 +366,21 @@ struct WidgetPainter::Impl {
 
     void paintText(const GameObject& object, const Text& text, Rect r) {
         if (text.text().empty() || text.color.a <= 0) return;
-        int size = TextLayout::pixelSize(text);
-        auto key = std::make_tuple(text.text(), size, static_cast<int>(r.width));
+        paintString(text.text(), TextLayout::pixelSize(text), r, text.alignment, look(object, text.color, r));
+    }
+
+    const TextBlock& shaped(const std::string& text, int size, float width) {
+        auto key = std::make_tuple(text, size, static_cast<int>(width));
         auto it = layouts.find(key);
         if (it == layouts.end()) {
             if (layouts.size() > 1024) layouts.clear();
-            it = layouts.emplace(key, shaper.layout(text.text(), size, r.width)).first;
+            it = layouts.emplace(key, shaper.layout(text, size, width)).first;
         }
-        Color c = look(object, text.color, r);
-        for (const PlacedGlyph& p : TextLayout::place(it->second, r, text.alignment)) {
+        return it->second;
+    }
+
+    void paintString(const std::string& text, int size, Rect r, TextAlignment alignment, Color c) {
+        for (const PlacedGlyph& p : TextLayout::place(shaped(text, size, r.width), r, alignment)) {
             const AtlasSlot& slot = glyph(p.glyph.font, size, p.glyph.glyph);
             if (slot.width == 0) continue;
             Rect box{p.x + float(slot.left), p.y + float(slot.top - slot.height), float(slot.width),
@@ -363,9 +389,33 @@ struct WidgetPainter::Impl {
         }
     }
 
-    void paintTree(const GameObject& object) {
+    void begin(int width, int height) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        program.use();
+        glUniform2f(screenUniform, float(width), float(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao);
+        batchTexture = atlas;
+    }
+
+    void end() {
+        flush();
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
+
+    // `parentTurn` carries the rotations of the widgets above; a widget turns itself and its children
+    // about its own pivot.
+    void paintTree(const GameObject& object, Turn parentTurn) {
         if (!object.activeInHierarchy()) return;
+        Turn own = parentTurn;
         if (const RectTransform* rt = object.getComponent<RectTransform>()) {
+            Quat rotation = object.transform().localRotation();
+            if (rotation != Quat::identity()) own = parentTurn.rotatedAbout(rt->screenPosition(), rotation);
+            turn = own;
             Rect r = rt->screenRect();
             for (const auto& c : object.components()) {
                 if (!c->enabled()) continue;
@@ -376,7 +426,7 @@ struct WidgetPainter::Impl {
             }
         }
         for (const GameObject* child : object.transform().children())
-            paintTree(*child);
+            paintTree(*child, own);
     }
 };
 
@@ -397,20 +447,25 @@ void WidgetPainter::paint(int width, int height) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    impl_->program.use();
-    glUniform2f(impl_->screenUniform, float(width), float(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(impl_->vao);
-    impl_->batchTexture = impl_->atlas;
+    impl_->begin(width, height);
     for (const Canvas* canvas : canvases)
-        impl_->paintTree(canvas->gameObject());
-    impl_->flush();
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+        impl_->paintTree(canvas->gameObject(), Turn{});
+    impl_->end();
+}
+
+void WidgetPainter::paintLabel(const std::string& text, int width, int height) {
+    if (text.empty()) return;
+    constexpr int kSize = 16;
+    constexpr float kMargin = 6;
+    impl_->begin(width, height);
+    impl_->turn = Turn{};
+    const TextBlock& block = impl_->shaped(text, kSize, float(width));
+    Rect backing{0, float(height) - block.height - 2 * kMargin, block.width + 2 * kMargin,
+                 block.height + 2 * kMargin};
+    impl_->quad(backing, 0, 0, 1, 1, {0, 0, 0, 0.6f}, kSolid, impl_->batchTexture);
+    Rect box{kMargin, backing.y + kMargin, block.width + 1, block.height};
+    impl_->paintString(text, kSize, box, TextAlignment::UpperLeft, {1, 1, 1, 1});
+    impl_->end();
 }
 
 } // namespace steppe
