@@ -3,6 +3,7 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/localization/StringTable.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,6 +37,12 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
     SceneBuilder builder(contentDir, sceneDirs);
     for (auto& file : files) {
         try {
+            // A string table is checked by its own loader; the offer beside the tables is not a table.
+            if (file.parent_path().filename() == "localization" && file.filename() != "languages.json") {
+                StringTable::read(file);
+                out << file.string() << ": ok\n";
+                continue;
+            }
             Json document = JsonFile::read(file);
             // A template file is one object; a scene has an "objects" list. `{}` is neither, as the game
             // says.

@@ -9,14 +9,17 @@
 #include "platform/media/QualitySettings.h"
 #include "platform/media/RenderSettings.h"
 #include "platform/media/TrailRenderer.h"
+#include "platform/storage/StoreService.h"
 #include "platform/ui/RectTransform.h"
 #include "render/FigureAnimator.h"
 #include "render/FigureBook.h"
 #include "render/FrameRate.h"
 #include "render/GlProgram.h"
+#include "render/GrassField.h"
 #include "render/Look.h"
 #include "render/MeshBuilder.h"
 #include "render/Shape.h"
+#include "render/SkyPass.h"
 #include "render/SolidBatch.h"
 #include "render/TextShaper.h"
 #include "render/WidgetPainter.h"
@@ -30,6 +33,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace steppe {
 
@@ -163,9 +167,12 @@ struct Renderer::Impl {
     std::unique_ptr<GlProgram> program;
     std::unique_ptr<WidgetPainter> widgets;
     std::unique_ptr<SolidBatch> solids;
+    std::unique_ptr<SkyPass> sky;
+    Vec3 eye;
     std::unique_ptr<FigureBook> book;
     std::unique_ptr<FigureAnimator> figures;
     std::vector<FigureSolid> posed;
+    std::optional<std::string> chosenHero; // once a scene
     struct Mesh {
         GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
@@ -218,6 +225,7 @@ struct Renderer::Impl {
         glBindVertexArray(0);
         widgets = std::make_unique<WidgetPainter>(world, shaper);
         solids = std::make_unique<SolidBatch>();
+        sky = std::make_unique<SkyPass>();
         try {
             book = std::make_unique<FigureBook>(world.options().contentDir);
         } catch (const LoadError& e) {
@@ -286,13 +294,45 @@ struct Renderer::Impl {
             meshScale = {size.x, size.x, size.x};
         }
         Quat rotation = t.rotation();
-        solids->add(kind, capsuleHeight, t.position() + rotation * scale(objectScale, centre), rotation,
-                    scale(objectScale, meshScale), color);
+        Vec3 at = t.position() + rotation * scale(objectScale, centre);
+        solids->add(kind, capsuleHeight, at, rotation, scale(objectScale, meshScale), color);
+        // Wide open ground, level and green, grows tufts of grass.
+        Vec3 extent = scale(objectScale, meshScale) * 0.5f;
+        bool level = (rotation * Vec3{0, 1, 0}).y > 0.999f;
+        bool ground = (kind == ShapeKind::Plane || kind == ShapeKind::Box) && extent.x > 8 && extent.z > 8 &&
+                      level && color.g > color.r && color.g > color.b;
+        if (ground) {
+            Vec3 top = at + Vec3{0, kind == ShapeKind::Box ? extent.y : 0, 0};
+            GrassField::scatter(top, extent.x, extent.z, color, eye, *solids);
+        }
     }
 
-    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset) {
+    // The hero the player chose wears his own costume. Read past the store's read rule, which would move
+    // entries: drawing writes nothing.
+    const std::string& heroSkin() {
+        if (!chosenHero) {
+            chosenHero = "Tarvan";
+            if (StoreService* stores = world.findService<StoreService>()) {
+                auto entries = stores->guarded().entries();
+                auto chosen = [&](const char* key) {
+                    auto it = entries.find(key);
+                    return it != entries.end() && it->second == 1;
+                };
+                if (chosen("Kemrin")) chosenHero = "Kemrin";
+                if (chosen("Selvar")) chosenHero = "Selvar";
+            }
+        }
+        return *chosenHero;
+    }
+
+    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
+                    const std::string& shown = {}) {
         posed.clear();
-        figures->solids(body, figure, offset, posed);
+        figures->solids(body, figure, offset, posed, shown);
+        // A blob of shade under the character, on the ground its feet stand on.
+        const Transform& t = body.transform();
+        Vec3 feet = t.position() + t.rotation() * scale(t.lossyScale(), offset);
+        solids->addShadow(feet, 0.24f * figure.height * t.lossyScale().x);
         for (const FigureSolid& s : posed) {
             bool capsule = s.shape == ShapeKind::Capsule;
             float capsuleHeight = capsule && s.size.x > 0 ? s.size.y / s.size.x : 1;
@@ -321,7 +361,9 @@ struct Renderer::Impl {
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
-                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset);
+                    const std::string& skin =
+                        look->skin.empty() && look->kind == LookKind::Hero ? heroSkin() : look->skin;
+                    drawFigure(*o, book->figure(look->kind, skin), look->offset, look->clip);
                     drawn = true;
                 }
             }
@@ -418,15 +460,19 @@ struct Renderer::Impl {
         glUniform1i(uLit, 1);
     }
 
-    void drawView(const View& view, float aspect) {
+    void drawView(const View& view, float aspect, bool withSky) {
         Mat4 vp = viewProjection(view, aspect);
         Vec3 eye = view.eye;
+        this->eye = eye;
         Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
         const FogSettings& fog = world.service<RenderSettings>().fog();
         solids->begin(vp.m, eye, sun, fog);
         drawObjects();
         drawParticles();
         solids->draw();
+        if (withSky)
+            sky->draw(view.rotation, view.fieldOfView, aspect, sun,
+                      fog.enabled ? fog.color : Vec3{0.78f, 0.85f, 0.92f});
         program->use();
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
         glUniform3f(uEye, eye.x, eye.y, eye.z);
@@ -473,7 +519,7 @@ struct Renderer::Impl {
             View view;
             view.eye = follow->transform().position();
             view.rotation = follow->transform().rotation();
-            drawView(view, aspect);
+            drawView(view, aspect, true);
         }
         float toScene = float(sceneWidth) / float(width);
         for (Camera* camera : cameras) {
@@ -488,8 +534,11 @@ struct Renderer::Impl {
             glViewport(left, bottom, across, up);
             glScissor(left, bottom, across, up);
             glEnable(GL_SCISSOR_TEST);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            camera->render([&](Camera& c) { drawView(viewOf(c), c.aspect()); });
+            // A view shown in a panel is a picture of its own, not an overlay on the view behind it.
+            glClear(camera->viewportWidget.assigned() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                      : GL_DEPTH_BUFFER_BIT);
+            camera->render(
+                [&](Camera& c) { drawView(viewOf(c), c.aspect(), c.gameObject().compareTag("MainCamera")); });
             glDisable(GL_SCISSOR_TEST);
         }
         glViewport(0, 0, sceneWidth, sceneHeight);
@@ -548,6 +597,7 @@ void Renderer::draw() {
 void Renderer::sceneUnloading() {
     impl_->emitters.clear();
     if (impl_->figures) impl_->figures->forget();
+    impl_->chosenHero.reset();
 }
 
 } // namespace steppe

@@ -8,6 +8,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "render/GlProgram.h"
+#include "render/HudCues.h"
 #include "render/TextLayout.h"
 #include "render/TextShaper.h"
 
@@ -32,7 +33,7 @@ layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -44,7 +45,7 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
+flat in float vMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 float disc(float radius) {
@@ -52,20 +53,85 @@ float disc(float radius) {
     float edge = max(fwidth(d), 1e-4);
     return 1.0 - smoothstep(radius - edge, radius, d);
 }
+float box(vec2 p, vec2 centre, vec2 extent) {
+    vec2 d = abs(p - centre) - extent;
+    return step(max(d.x, d.y), 0.0);
+}
+// The built-in glyphs, drawn in a square from -1 to 1 with y up: coin, potion, arrow, sword, bow, aim; the
+// screen's edge for a hit; and a recharge's sweep (its share in the mode's fraction).
+vec4 icon(int mode, vec4 c) {
+    vec2 p = vec2(vUv.x * 2.0 - 1.0, 1.0 - vUv.y * 2.0);
+    vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.7071;
+    float r = length(p);
+    float a = 0.0;
+    if (mode == 6) {
+        a = step(r, 0.85);
+        if (r > 0.55 && r < 0.68) c.rgb *= 0.7;
+    } else if (mode == 7) {
+        a = max(step(length(p - vec2(0.0, -0.3)), 0.6), box(p, vec2(0.0, 0.45), vec2(0.18, 0.3)));
+        float cork = box(p, vec2(0.0, 0.8), vec2(0.26, 0.1));
+        if (cork > 0.0) c.rgb = vec3(0.6, 0.42, 0.25);
+        a = max(a, cork);
+    } else if (mode == 8) {
+        a = box(q, vec2(0.0, 0.0), vec2(0.8, 0.1));
+        a = max(a, step(abs(q.y), (1.0 - q.x) * 0.75) * step(0.45, q.x));
+        a = max(a, box(q, vec2(-0.75, 0.17), vec2(0.2, 0.08)) + box(q, vec2(-0.75, -0.17), vec2(0.2, 0.08)));
+    } else if (mode == 9) {
+        a = step(abs(q.y), 0.15 * clamp((1.0 - q.x) * 3.0, 0.0, 1.0)) * step(-0.35, q.x) * step(q.x, 1.0);
+        float hilt = max(box(q, vec2(-0.42, 0.0), vec2(0.09, 0.4)), box(q, vec2(-0.62, 0.0), vec2(0.2, 0.09)));
+        hilt = max(hilt, step(length(q - vec2(-0.86, 0.0)), 0.1));
+        if (hilt > 0.0) c.rgb = vec3(0.75, 0.55, 0.2);
+        a = max(a, hilt);
+    } else if (mode == 10) {
+        float arc = abs(length(p - vec2(-0.9, 0.0)) - 1.5);
+        a = step(arc, 0.13) * step(abs(p.y), 0.9);
+        a = max(a, box(p, vec2(0.3, 0.0), vec2(0.04, 0.9)));
+    } else if (mode == 11) {
+        a = step(abs(r - 0.72), 0.08);
+        a = max(a, box(p, vec2(0.0, 0.0), vec2(0.05, 0.95)) * step(0.3, abs(p.y)));
+        a = max(a, box(p, vec2(0.0, 0.0), vec2(0.95, 0.05)) * step(0.3, abs(p.x)));
+        a = max(a, step(r, 0.09));
+    } else if (mode == 12) {
+        float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+        a = 1.0 - smoothstep(0.0, 0.1, edge);
+    } else if (mode >= 20) {
+        float turn = atan(p.x, p.y) / 6.2831853;
+        if (turn < 0.0) turn += 1.0;
+        a = step(turn, vMode - 20.0);
+    }
+    c.a *= a;
+    return c;
+}
 void main() {
-    int mode = int(vMode + 0.5);
+    int mode = int(vMode);
     vec4 c = vColor;
     if (mode == 1) c *= texture(uTexture, vUv);
     else if (mode == 2) c.a *= texture(uTexture, vUv).r;
     else if (mode == 3) c.a *= disc(1.0);
     else if (mode == 4) c.a *= disc(1.0) * (1.0 - disc(0.72));
     else if (mode == 5) c.a *= step(abs(vUv.x - 0.5), 0.5 * vUv.y);
+    else if (mode >= 6) c = icon(mode, c);
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
 )";
 
-enum Mode { kSolid = 0, kTextured = 1, kGlyph = 2, kCircle = 3, kRing = 4, kTriangle = 5 };
+enum Mode {
+    kSolid = 0,
+    kTextured = 1,
+    kGlyph = 2,
+    kCircle = 3,
+    kRing = 4,
+    kTriangle = 5,
+    kCoin = 6,
+    kPotion = 7,
+    kArrow = 8,
+    kSword = 9,
+    kBow = 10,
+    kAim = 11,
+    kEdge = 12,
+    kSweep = 20
+};
 
 struct Vertex {
     float x, y, u, v, r, g, b, a, mode;
@@ -116,6 +182,7 @@ struct WidgetPainter::Impl {
     };
     std::map<std::string, Sprite, std::less<>> sprites;
     std::map<std::tuple<std::string, int, int>, TextBlock> layouts;
+    HudCues cues;
     std::vector<Vertex> batch;
     GLuint batchTexture = 0;
     Turn turn; // of the widget being painted
@@ -165,12 +232,15 @@ struct WidgetPainter::Impl {
         batch.clear();
     }
 
-    void quad(Rect r, float u0, float v0, float u1, float v1, Color c, Mode mode, GLuint texture) {
-        if (texture != batchTexture) {
+    void quad(Rect r, float u0, float v0, float u1, float v1, Color c, Mode mode, GLuint texture,
+              float share = 0) {
+        // Plain and drawn shapes read no texture, so they join whatever batch is open: a few draws a frame.
+        bool sampled = mode == kTextured || mode == kGlyph;
+        if (sampled && texture != batchTexture) {
             flush();
             batchTexture = texture;
         }
-        auto m = static_cast<float>(mode);
+        auto m = static_cast<float>(mode) + share;
         Vec2 low = turn.apply(r.min()), high = turn.apply(r.max());
         Vec2 lowRight = turn.apply({r.x + r.width, r.y}), highLeft = turn.apply({r.x, r.y + r.height});
         // v runs down the picture: v0 at the top edge.
@@ -272,6 +342,26 @@ struct WidgetPainter::Impl {
         if (name == "circle") return quad(shown, 0, 0, fill, 1, c, kCircle, batchTexture);
         if (name == "ring") return quad(shown, 0, 0, fill, 1, c, kRing, batchTexture);
         if (name == "triangle") return quad(shown, 0, 0, fill, 1, c, kTriangle, batchTexture);
+        for (auto [glyph, mode] : {std::pair{"coin", kCoin},
+                                   {"potion", kPotion},
+                                   {"arrow", kArrow},
+                                   {"sword", kSword},
+                                   {"bow", kBow},
+                                   // the weapon switch's two faces
+                                   {"Swrd", kSword},
+                                   {"BW", kBow},
+                                   {"aim", kAim}})
+            if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
+        if (name == "hurt") {
+            c.a *= cues.hurt(world);
+            if (c.a > 0) quad(r, 0, 0, 1, 1, c, kEdge, batchTexture);
+            return;
+        }
+        if (name == "recharge") {
+            if (auto left = cues.recharge(object); left && *left > 0)
+                quad(r, 0, 0, 1, 1, c, static_cast<Mode>(kSweep), batchTexture, std::min(*left, 0.999f));
+            return;
+        }
         GLuint texture = sprite(name);
         if (!texture) return quad(shown, 0, 0, fill, 1, c, kSolid, batchTexture);
         quad(shown, 0, 0, fill, 1, c, kTextured, texture);

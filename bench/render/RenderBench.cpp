@@ -51,6 +51,7 @@ void frames(benchmark::State& state, const std::string& scene) {
     for (int i = 0; i < 10; ++i) {
         window.pumpEvents(world);
         world.step(1.0 / 60);
+        world.draw();
         window.swap();
     }
     std::vector<double> times;
@@ -58,6 +59,7 @@ void frames(benchmark::State& state, const std::string& scene) {
         auto start = std::chrono::steady_clock::now();
         window.pumpEvents(world);
         world.step(1.0 / 60);
+        world.draw(); // the window's own call: stepping alone draws nothing
         window.swap();
         window.finish(); // the frame is drawn, not just queued
         times.push_back(

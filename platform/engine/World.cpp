@@ -897,6 +897,23 @@ void World::runFramePass(Profiler::Call pass) {
     });
 }
 
+EngineCounts World::counts() const {
+    EngineCounts counts;
+    counts.objects = impl_->order.size();
+    for (GameObject* object : impl_->order)
+        counts.components += object->components_.size();
+    for (const ObjectSlot& slot : impl_->objectSlots)
+        counts.liveHandles += slot.object ? 1 : 0;
+    for (const ComponentSlot& slot : impl_->componentSlots)
+        counts.liveHandles += slot.component ? 1 : 0;
+    for (const Invocation& call : impl_->calls)
+        counts.delayedCalls += call.live && !call.cancelled ? 1 : 0;
+    counts.routines = impl_->routines.size();
+    for (auto& [type, service] : impl_->services)
+        service->addCounts(counts);
+    return counts;
+}
+
 void World::draw() {
     impl_->forEachService([](WorldService& s) { s.draw(); });
 }

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include "platform/engine/EngineCounts.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/StaticGeometry.h"
@@ -915,6 +916,11 @@ std::vector<Vec3> NavigationWorld::pathCorners(Vec3 from, Vec3 to) {
 void NavigationWorld::stepCrowdOnly(double delta) {
     impl_->ensureBaked();
     if (impl_->crowd) impl_->crowd->update(static_cast<float>(delta), nullptr);
+}
+
+void NavigationWorld::addCounts(EngineCounts& counts) const {
+    for (const AgentState& agent : impl_->agents)
+        counts.navigationAgents += agent.used ? 1 : 0;
 }
 
 int NavigationWorld::addAgent(NavMeshAgent& agent) {

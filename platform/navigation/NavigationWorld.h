@@ -24,6 +24,7 @@ public:
     void animate(double delta) override;
     void sceneUnloading() override;
     void sceneLoaded(const nlohmann::ordered_json& settings) override;
+    void addCounts(EngineCounts& counts) const override;
 
     // Bakes again from the colliders standing now (a level built in code); agents stay where they stand
     // but lose their paths.
