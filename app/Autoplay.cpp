@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/UiScriptSteps.h"
+#include "characters/Emanetci.h"
 #include "characters/Mob.h"
 #include "combat/Figher.h"
 #include "core/CanManager.h"
@@ -12,6 +13,8 @@
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/riding/HorseController.h"
 #include "platform/riding/Rider.h"
 #include "platform/ui/RectTransform.h"
@@ -58,6 +61,14 @@ constexpr float kDodgeStep = 3.0f;
 constexpr float kLeadingPace = 0.5f;
 constexpr float kHostageWait = 5.0f;
 constexpr float kHostageLost = 9.0f;
+// Racing, a soldier this near ahead is swerved round; the swerve keeps some way forward.
+constexpr float kPassWithin = 5.0f;
+constexpr float kPassForward = 0.5f;
+constexpr float kSquare = 0.5f;
+// The trustee hears "e" within his range; the bot stops well inside it.
+constexpr float kTalkWithin = 0.5f;
+// Allies, wolves and villagers stop close to the hero; one this near ahead is walked round.
+constexpr float kFriendInTheWay = 1.0f;
 // A corner this near has been reached; the next one leads on.
 constexpr float kCornerReached = 0.3f;
 // Axes are sent in twentieths, so a slowly turning camera does not make a step of every frame.
@@ -98,6 +109,7 @@ struct Autoplay::Impl {
     double horizontal = 0;
     double vertical = 0;
     bool sprinting = false;
+    bool holdingTake = false;
     int pressesThisFrame = 0;
 
     // The scene under way.
@@ -181,7 +193,28 @@ struct Autoplay::Impl {
                 break;
             }
         }
-        return flat(next - from).normalized();
+        return roundFriends(flat(next - from).normalized());
+    }
+
+    // The mesh knows nothing of who stands on it: where an ally, a wolf or a villager (or a wall beside
+    // one) fills the next step, the way turns, a little more each try, to the first free side. Soldiers
+    // are no obstacle: they are what the hero walks to.
+    Vec3 roundFriends(Vec3 wanted) const {
+        GameObject* hero = world.find("Karakter");
+        auto* body = hero ? hero->getComponent<CharacterController>() : nullptr;
+        if (!body || wanted == Vec3::zero()) return wanted;
+        PhysicsWorld& physics = world.service<PhysicsWorld>();
+        const Vec3 centre = body->worldShape().center;
+        auto blocked = [&](Vec3 way) {
+            auto hit = physics.sweep(*body, centre, way * kFriendInTheWay);
+            return hit && hit->gameObject() && !hit->gameObject()->compareTag("Enemy");
+        };
+        if (!blocked(wanted)) return wanted;
+        for (float degrees : {40.0f, -40.0f, 80.0f, -80.0f, 120.0f, -120.0f}) {
+            Vec3 way = Quat::euler({0, degrees, 0}) * wanted;
+            if (!blocked(way)) return way;
+        }
+        return wanted;
     }
 
     static double axisValue(float v) {
@@ -300,10 +333,10 @@ struct Autoplay::Impl {
             horseback(hero, at, enemy, enemyDistance);
             return;
         }
-        // A race against the thief: straight for the exit at a run, no time for soldiers.
+        // A race against the thief: for the exit at a run, no time for soldiers.
         GameObject* exit = exitVolume();
         if (exit && shown("Thief")) {
-            steer(at, exit->transform().position(), true);
+            race(at, exit->transform().position());
             return;
         }
         // A strike coming: out of its reach first, unless a swing of one's own holds the hero still.
@@ -324,6 +357,8 @@ struct Autoplay::Impl {
                 steer(at, enemy->transform().position(), true);
             else
                 stand();
+        } else if (Emanetci* trustee = waitingTrustee()) {
+            fetch(at, *trustee);
         } else if (exit && hostage) {
             lead(at, hostage->transform().position(), exit->transform().position());
         } else if (exit) {
@@ -331,6 +366,55 @@ struct Autoplay::Impl {
         } else {
             stand();
         }
+    }
+
+    // Soldiers in the way are passed, not fought: the hero outruns them, so once beside them he is gone. He
+    // swerves to the side away from them, or back towards the line to the exit when they stand square.
+    void race(Vec3 at, Vec3 exit) {
+        const Vec3 ahead = flat(exit - at).normalized();
+        const Vec3 right(ahead.z, 0, -ahead.x);
+        float across = 0;
+        bool blocked = false;
+        for (GameObject* enemy : world.findAllWithTag("Enemy")) {
+            Vec3 to = flat(enemy->transform().position() - at);
+            if (to.magnitude() >= kPassWithin || dot(to, ahead) <= 0) continue;
+            blocked = true;
+            across += dot(to, right);
+        }
+        if (!blocked) {
+            steer(at, exit, true);
+            return;
+        }
+        float side = across > kSquare    ? -1.0f
+                     : across < -kSquare ? 1.0f
+                                         : (dot(exit - at, right) < 0 ? -1.0f : 1.0f);
+        steer(at, at + (right * side + ahead * kPassForward) * kDodgeStep, true);
+    }
+
+    // The trustee still holding his item: the errand that opens the exit.
+    Emanetci* waitingTrustee() const {
+        auto* trustee = world.findObjectOfType<Emanetci>();
+        return trustee && !trustee->EmanetAcik ? trustee : nullptr;
+    }
+
+    // Up to the trustee, then "e" down for a frame: he takes it as a press within his range.
+    void fetch(Vec3 at, Emanetci& trustee) {
+        const Vec3 where = trustee.transform().position();
+        if (flatDistance(at, where) >= trustee.range * kTalkWithin) {
+            steer(at, where, true);
+            return;
+        }
+        stand();
+        if (!holdingTake) {
+            act("keyDown", "e");
+            holdingTake = true;
+        }
+    }
+
+    void releaseTake() {
+        if (!holdingTake) return;
+        act("keyUp", "e");
+        holdingTake = false;
     }
 
     // A hostage follows a hero he sees, at a walk: the bot walks on at half the axis, waits when he falls
@@ -373,6 +457,12 @@ struct Autoplay::Impl {
         if (enemyDistance <= kHorseStrikeRange && now() - levelStart >= kFirstStrike &&
             now() - lastHorseStrike >= kHorseStrikeEvery && press("SaldirAt"))
             lastHorseStrike = now();
+        // A strike coming: the horse outruns a soldier on foot, so it rides on away from him.
+        Vec3 away = awayFromStrikes(at);
+        if (away != Vec3::zero()) {
+            ride(horse->gameObject(), at, at + away * kDodgeStep);
+            return;
+        }
         ride(horse->gameObject(), at, enemy->transform().position());
     }
 
@@ -390,6 +480,7 @@ struct Autoplay::Impl {
 
     void frame() {
         pressesThisFrame = 0;
+        releaseTake();
         if (shown("LevelCompleteMenu") || shown("GameOverMenu")) {
             endOfLevel();
         } else if (GameObject* hero = world.find("Karakter")) {

@@ -10,7 +10,8 @@ namespace steppe {
 
 // The command line of a run, headless or in a window.
 struct HeadlessOptions {
-    std::string scene = "Level1";
+    // The launch scene: the splash, which leads to the menu.
+    std::string scene = "Splash";
     double fps = 60;
     std::optional<int> frames;
     std::optional<double> seconds;

@@ -8,6 +8,7 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "render/FrameRate.h"
 #include "render/Renderer.h"
 #include "render/SdlEventScript.h"
 #include "render/SoundMixer.h"
@@ -61,6 +62,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     Renderer& renderer = world.service<Renderer>();
     try {
         renderer.attach(window->width(), window->height());
+        renderer.frameRate().show(windowOptions.showFps);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 2;

@@ -11,6 +11,8 @@ struct WindowedOptions {
     std::filesystem::path screenshot;
     // Without it every session is recorded under recordings/ in the data folder.
     bool noRecord = false;
+    // The frame-rate display from the start (F3 shows and hides it).
+    bool showFps = false;
     // Test only: raw SDL events pushed into SDL's queue at given display frames.
     std::filesystem::path sdlEvents;
 };

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", window.screenshot,
                    "Write the frame after --frames N (default 1) to a PNG and stop");
     app.add_flag("--no-record", window.noRecord, "Do not record the session");
+    app.add_flag("--show-fps", window.showFps, "Show the frame rate from the start (F3 toggles it)");
     app.add_option("--sdl-events", window.sdlEvents, "Test only: raw SDL events pushed at given frames");
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
     }
     if (headless && window.noRecord) {
         std::cerr << "error: --no-record is the window's; a headless run records only with --record DIR\n";
+        return 2;
+    }
+    if (headless && window.showFps) {
+        std::cerr << "error: --show-fps is the window's; a headless run draws nothing\n";
         return 2;
     }
     if (!content.empty()) options.contentDir = content;

@@ -42,10 +42,32 @@ int nearestGait(const FigureDefinition& figure, float speed) {
     return best;
 }
 
+// A chosen clip on a loop: a gait walks in place at its own speed, anything else plays from the start of
+// time, a clip that holds its last pose holding it.
+void show(const FigureDefinition& figure, const std::string& name, double now, FigureMotion& motion) {
+    for (size_t i = 0; i < figure.gaits.size(); ++i)
+        if (figure.gaits[i].clip.name == name) {
+            motion.gait = static_cast<int>(i);
+            motion.gaitWeight = 1;
+            double cycles = now * figure.gaits[i].speed / figure.gaits[i].stride;
+            motion.phase = cycles - std::floor(cycles);
+            return;
+        }
+    std::vector<const AnimationClip*> clips = {&figure.idle, &figure.flinch, &figure.fall};
+    for (const auto& [source, action] : figure.actions)
+        clips.push_back(&action.clip);
+    for (const AnimationClip* clip : clips)
+        if (clip->name == name && clip->length > 0) {
+            double time = clip->wrapMode == WrapMode::ClampForever ? now : std::fmod(now, clip->length);
+            motion.layers.push_back({clip, time, 1});
+            return;
+        }
+}
+
 } // namespace
 
 FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const FigureDefinition& figure,
-                                            Vec3 offset) {
+                                            Vec3 offset, const std::string& shown) {
     const Transform& t = body.transform();
     Posed out;
     out.figure = &figure;
@@ -103,6 +125,7 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
     if (now - tracked.flinchAt <= figure.flinch.length)
         motion.layers.push_back({&figure.flinch, now - tracked.flinchAt, 1});
     if (tracked.fellAt >= 0) motion.layers.push_back({&figure.fall, now - tracked.fellAt, 1});
+    if (!shown.empty()) show(figure, shown, now, motion);
 
     // Hands: each reaches for what the character holds there.
     Quat inverse = out.rotation.inverse();
@@ -126,8 +149,8 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
 }
 
 void FigureAnimator::solids(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
-                            std::vector<FigureSolid>& out) {
-    Posed p = posed(body, figure, offset);
+                            std::vector<FigureSolid>& out, const std::string& shown) {
+    Posed p = posed(body, figure, offset, shown);
     for (size_t i = 0; i < figure.parts.size(); ++i) {
         const PartPose& pose = p.parts[i];
         if (pose.hidden) continue;
@@ -139,11 +162,11 @@ void FigureAnimator::solids(const GameObject& body, const FigureDefinition& figu
 }
 
 void FigureAnimator::solids(const Look& look, std::vector<FigureSolid>& out) {
-    solids(look.gameObject(), book_.figure(look.kind, look.skin), look.offset, out);
+    solids(look.gameObject(), book_.figure(look.kind, look.skin), look.offset, out, look.clip);
 }
 
 std::vector<PartPose> FigureAnimator::partsInWorld(const Look& look) {
-    Posed p = posed(look.gameObject(), book_.figure(look.kind, look.skin), look.offset);
+    Posed p = posed(look.gameObject(), book_.figure(look.kind, look.skin), look.offset, look.clip);
     for (PartPose& pose : p.parts) {
         pose.position = p.root + p.rotation * times(pose.position, p.scale);
         pose.rotation = p.rotation * pose.rotation;

@@ -4,6 +4,7 @@
 #include "render/FigureBook.h"
 #include "render/FigurePose.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
 
     // The solids of `body`'s figure as it stands now, its feet `offset` from the object in its own space.
     void solids(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
-                std::vector<FigureSolid>& out);
+                std::vector<FigureSolid>& out, const std::string& shown = {});
     void solids(const Look& look, std::vector<FigureSolid>& out);
     // The look's parts in world space (in the figure's part order) as they stand now: what is drawn.
     std::vector<PartPose> partsInWorld(const Look& look);
@@ -59,7 +60,8 @@ private:
         Vec3 scale;
         std::vector<PartPose> parts;
     };
-    Posed posed(const GameObject& body, const FigureDefinition& figure, Vec3 offset);
+    Posed posed(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
+                const std::string& shown);
 
     const FigureBook& book_;
     std::unordered_map<const GameObject*, Tracked> figures_;

@@ -37,6 +37,7 @@ void Look::describe(Describe<Look>& d) {
     d.field("kind", &Look::kind);
     d.field("offset", &Look::offset);
     d.field("skin", &Look::skin);
+    d.field("clip", &Look::clip);
 }
 
 STEPPE_COMPONENT(Look)

@@ -30,6 +30,9 @@ public:
     Vec3 offset;
     // A hero's costume by hero name ("Selvar"); empty or unknown is the kind's own.
     std::string skin;
+    // A figure clip played on a loop whatever the character does (a gait walks in place): for the look
+    // book and for scenery. Empty: the figure follows the character.
+    std::string clip;
 
     static void describe(Describe<Look>& d);
 };

@@ -8,8 +8,11 @@ namespace steppe {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 20;
-constexpr int kRings = 12;
+// Segments around a round solid and rings from pole to pole.
+struct Detail {
+    int segments = 20;
+    int rings = 12;
+};
 
 void quad(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     for (Vec3 p : {a, b, c, a, c, d})
@@ -35,9 +38,9 @@ void box(std::vector<MeshVertex>& out) {
 }
 
 // A band of a surface of revolution between two (radius, height) profile points with their normals.
-void band(std::vector<MeshVertex>& out, float r0, float y0, Vec3 n0, float r1, float y1, Vec3 n1) {
-    for (int s = 0; s < kSegments; ++s) {
-        float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+void band(std::vector<MeshVertex>& out, Detail d, float r0, float y0, Vec3 n0, float r1, float y1, Vec3 n1) {
+    for (int s = 0; s < d.segments; ++s) {
+        float a0 = 2 * kPi * s / d.segments, a1 = 2 * kPi * (s + 1) / d.segments;
         auto point = [](float r, float y, float a) { return Vec3{r * std::cos(a), y, r * std::sin(a)}; };
         auto normal = [](Vec3 n, float a) { return Vec3{n.x * std::cos(a), n.y, n.x * std::sin(a)}; };
         MeshVertex p00{point(r0, y0, a0), normal(n0, a0)}, p01{point(r0, y0, a1), normal(n0, a1)};
@@ -48,17 +51,17 @@ void band(std::vector<MeshVertex>& out, float r0, float y0, Vec3 n0, float r1, f
 }
 
 // Half a sphere of radius 0.5 whose equator sits at `centre`, upwards or downwards.
-void dome(std::vector<MeshVertex>& out, float centre, float direction) {
-    for (int r = 0; r < kRings / 2; ++r) {
-        float t0 = kPi / 2 * r / (kRings / 2), t1 = kPi / 2 * (r + 1) / (kRings / 2);
+void dome(std::vector<MeshVertex>& out, Detail d, float centre, float direction) {
+    for (int r = 0; r < d.rings / 2; ++r) {
+        float t0 = kPi / 2 * r / (d.rings / 2), t1 = kPi / 2 * (r + 1) / (d.rings / 2);
         Vec3 n0{std::cos(t0), direction * std::sin(t0), 0}, n1{std::cos(t1), direction * std::sin(t1), 0};
-        band(out, 0.5f * n0.x, centre + 0.5f * n0.y, n0, 0.5f * n1.x, centre + 0.5f * n1.y, n1);
+        band(out, d, 0.5f * n0.x, centre + 0.5f * n0.y, n0, 0.5f * n1.x, centre + 0.5f * n1.y, n1);
     }
 }
 
-void disc(std::vector<MeshVertex>& out, float y, float facing) {
-    for (int s = 0; s < kSegments; ++s) {
-        float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+void disc(std::vector<MeshVertex>& out, Detail d, float y, float facing) {
+    for (int s = 0; s < d.segments; ++s) {
+        float a0 = 2 * kPi * s / d.segments, a1 = 2 * kPi * (s + 1) / d.segments;
         Vec3 n{0, facing, 0};
         out.push_back({{0, y, 0}, n});
         out.push_back({{0.5f * std::cos(a0), y, 0.5f * std::sin(a0)}, n});
@@ -68,26 +71,27 @@ void disc(std::vector<MeshVertex>& out, float y, float facing) {
 
 } // namespace
 
-std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight) {
+std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, int segments) {
+    Detail d{std::max(segments, 4), std::max(2, segments * 3 / 5 / 2 * 2)};
     std::vector<MeshVertex> out;
     switch (kind) {
     case ShapeKind::Box:
         box(out);
         break;
     case ShapeKind::Sphere:
-        dome(out, 0, 1);
-        dome(out, 0, -1);
+        dome(out, d, 0, 1);
+        dome(out, d, 0, -1);
         break;
     case ShapeKind::Cylinder:
-        band(out, 0.5f, -0.5f, {1, 0, 0}, 0.5f, 0.5f, {1, 0, 0});
-        disc(out, 0.5f, 1);
-        disc(out, -0.5f, -1);
+        band(out, d, 0.5f, -0.5f, {1, 0, 0}, 0.5f, 0.5f, {1, 0, 0});
+        disc(out, d, 0.5f, 1);
+        disc(out, d, -0.5f, -1);
         break;
     case ShapeKind::Capsule: {
         float straight = std::max(capsuleHeight, 1.0f) - 1;
-        band(out, 0.5f, -straight / 2, {1, 0, 0}, 0.5f, straight / 2, {1, 0, 0});
-        dome(out, straight / 2, 1);
-        dome(out, -straight / 2, -1);
+        band(out, d, 0.5f, -straight / 2, {1, 0, 0}, 0.5f, straight / 2, {1, 0, 0});
+        dome(out, d, straight / 2, 1);
+        dome(out, d, -straight / 2, -1);
         break;
     }
     case ShapeKind::Plane:

@@ -14,10 +14,11 @@ struct MeshVertex {
 
 // Triangle lists of the unit solids, centred on the origin: a box of edge 1, a sphere and cylinder of
 // diameter 1 (the cylinder 1 high), a plane of 1 by 1 facing up, and a capsule of diameter 1 and the
-// given height (at least 1), whose caps stay round however long it is.
+// given height (at least 1), whose caps stay round however long it is. Round solids have `segments`
+// around them (fewer for far ones).
 class MeshBuilder {
 public:
-    static std::vector<MeshVertex> build(ShapeKind kind, float capsuleHeight = 2);
+    static std::vector<MeshVertex> build(ShapeKind kind, float capsuleHeight = 2, int segments = 20);
 };
 
 } // namespace steppe

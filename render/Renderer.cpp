@@ -12,10 +12,13 @@
 #include "platform/ui/RectTransform.h"
 #include "render/FigureAnimator.h"
 #include "render/FigureBook.h"
+#include "render/FrameRate.h"
 #include "render/GlProgram.h"
+#include "render/GrassField.h"
 #include "render/Look.h"
 #include "render/MeshBuilder.h"
 #include "render/Shape.h"
+#include "render/SkyPass.h"
 #include "render/SolidBatch.h"
 #include "render/TextShaper.h"
 #include "render/WidgetPainter.h"
@@ -24,9 +27,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace steppe {
 
@@ -160,6 +165,8 @@ struct Renderer::Impl {
     std::unique_ptr<GlProgram> program;
     std::unique_ptr<WidgetPainter> widgets;
     std::unique_ptr<SolidBatch> solids;
+    std::unique_ptr<SkyPass> sky;
+    Vec3 eye;
     std::unique_ptr<FigureBook> book;
     std::unique_ptr<FigureAnimator> figures;
     std::vector<FigureSolid> posed;
@@ -174,6 +181,8 @@ struct Renderer::Impl {
     int uModel = -1, uViewProj = -1, uNormal = -1, uColor = -1, uEye = -1, uSun = -1, uLit = -1, uFog = -1,
         uFogColor = -1, uFogDensity = -1;
     std::vector<Emitter> emitters;
+    FrameRate frameRate;
+    std::optional<std::chrono::steady_clock::time_point> lastDraw;
     uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
 
     explicit Impl(World& w) : world(w) {}
@@ -213,6 +222,7 @@ struct Renderer::Impl {
         glBindVertexArray(0);
         widgets = std::make_unique<WidgetPainter>(world, shaper);
         solids = std::make_unique<SolidBatch>();
+        sky = std::make_unique<SkyPass>();
         try {
             book = std::make_unique<FigureBook>(world.options().contentDir);
         } catch (const LoadError& e) {
@@ -281,13 +291,27 @@ struct Renderer::Impl {
             meshScale = {size.x, size.x, size.x};
         }
         Quat rotation = t.rotation();
-        solids->add(kind, capsuleHeight, t.position() + rotation * scale(objectScale, centre), rotation,
-                    scale(objectScale, meshScale), color);
+        Vec3 at = t.position() + rotation * scale(objectScale, centre);
+        solids->add(kind, capsuleHeight, at, rotation, scale(objectScale, meshScale), color);
+        // Wide open ground, level and green, grows tufts of grass.
+        Vec3 extent = scale(objectScale, meshScale) * 0.5f;
+        bool level = (rotation * Vec3{0, 1, 0}).y > 0.999f;
+        bool ground = (kind == ShapeKind::Plane || kind == ShapeKind::Box) && extent.x > 8 && extent.z > 8 &&
+                      level && color.g > color.r && color.g > color.b;
+        if (ground) {
+            Vec3 top = at + Vec3{0, kind == ShapeKind::Box ? extent.y : 0, 0};
+            GrassField::scatter(top, extent.x, extent.z, color, eye, *solids);
+        }
     }
 
-    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset) {
+    void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
+                    const std::string& shown = {}) {
         posed.clear();
-        figures->solids(body, figure, offset, posed);
+        figures->solids(body, figure, offset, posed, shown);
+        // A blob of shade under the character, on the ground its feet stand on.
+        const Transform& t = body.transform();
+        Vec3 feet = t.position() + t.rotation() * scale(t.lossyScale(), offset);
+        solids->addShadow(feet, 0.24f * figure.height * t.lossyScale().x);
         for (const FigureSolid& s : posed) {
             bool capsule = s.shape == ShapeKind::Capsule;
             float capsuleHeight = capsule && s.size.x > 0 ? s.size.y / s.size.x : 1;
@@ -316,7 +340,7 @@ struct Renderer::Impl {
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
-                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset);
+                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset, look->clip);
                     drawn = true;
                 }
             }
@@ -413,15 +437,19 @@ struct Renderer::Impl {
         glUniform1i(uLit, 1);
     }
 
-    void drawView(const View& view, float aspect) {
+    void drawView(const View& view, float aspect, bool withSky) {
         Mat4 vp = viewProjection(view, aspect);
         Vec3 eye = view.eye;
+        this->eye = eye;
         Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
         const FogSettings& fog = world.service<RenderSettings>().fog();
         solids->begin(vp.m, eye, sun, fog);
         drawObjects();
         drawParticles();
         solids->draw();
+        if (withSky)
+            sky->draw(view.rotation, view.fieldOfView, aspect, sun,
+                      fog.enabled ? fog.color : Vec3{0.78f, 0.85f, 0.92f});
         program->use();
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
         glUniform3f(uEye, eye.x, eye.y, eye.z);
@@ -468,7 +496,7 @@ struct Renderer::Impl {
             View view;
             view.eye = follow->transform().position();
             view.rotation = follow->transform().rotation();
-            drawView(view, aspect);
+            drawView(view, aspect, true);
         }
         float toScene = float(sceneWidth) / float(width);
         for (Camera* camera : cameras) {
@@ -483,8 +511,11 @@ struct Renderer::Impl {
             glViewport(left, bottom, across, up);
             glScissor(left, bottom, across, up);
             glEnable(GL_SCISSOR_TEST);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            camera->render([&](Camera& c) { drawView(viewOf(c), c.aspect()); });
+            // A view shown in a panel is a picture of its own, not an overlay on the view behind it.
+            glClear(camera->viewportWidget.assigned() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                      : GL_DEPTH_BUFFER_BIT);
+            camera->render(
+                [&](Camera& c) { drawView(viewOf(c), c.aspect(), c.gameObject().compareTag("MainCamera")); });
             glDisable(GL_SCISSOR_TEST);
         }
         glViewport(0, 0, sceneWidth, sceneHeight);
@@ -522,11 +553,22 @@ TextShaper& Renderer::shaper() {
     return impl_->shaper;
 }
 
+FrameRate& Renderer::frameRate() {
+    return impl_->frameRate;
+}
+
 void Renderer::draw() {
     if (!attached()) return;
     impl_->advanceParticles();
     impl_->drawScene();
     impl_->widgets->paint(impl_->width, impl_->height);
+    // Wall time between displayed frames: read here only, so the game's clock never sees it.
+    auto now = std::chrono::steady_clock::now();
+    if (impl_->lastDraw)
+        impl_->frameRate.frame(std::chrono::duration<double>(now - *impl_->lastDraw).count());
+    impl_->lastDraw = now;
+    if (impl_->frameRate.shown())
+        impl_->widgets->paintLabel(impl_->frameRate.text(), impl_->width, impl_->height);
 }
 
 void Renderer::sceneUnloading() {

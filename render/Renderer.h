@@ -8,11 +8,13 @@ namespace steppe {
 
 class World;
 class TextShaper;
+class FrameRate;
 
 // Draws the world in frame step 9 into the current OpenGL 3.3 context: the combat kit's follow camera in
 // place of the main camera when there is one, every camera in depth order (its before- and after-draw
 // hooks around it) with lit shapes and character figures, the scene fog, trails
 // and particles, at the quality's resolution scale; then the canvases at full resolution on top.
+// Last the frame-rate display, when it is shown, over everything.
 // Until `attach` is called (the headless runner never does) drawing does nothing.
 class Renderer : public WorldService {
 public:
@@ -25,6 +27,7 @@ public:
     void resize(int width, int height);
     bool attached() const;
     TextShaper& shaper();
+    FrameRate& frameRate();
 
     void draw() override;
     void sceneUnloading() override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace steppe {
@@ -57,6 +58,11 @@ void main() {
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
     float sky = mix(0.38, 0.6, n.y * 0.5 + 0.5);
     c *= sky + 0.55 * max(dot(n, uSun), 0.0);
+    // The open ground is not one flat colour: broad patches of drier and greener grass.
+    if (n.y > 0.95 && abs(vWorld.y) < 0.05 && vColor.a > 0.99) {
+        float patch = sin(vWorld.x * 0.21 + sin(vWorld.z * 0.17) * 2.0);
+        c *= vec3(1.0 + 0.06 * patch, 1.0 + 0.04 * patch, 1.0 - 0.03 * patch);
+    }
     if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, vWorld)), 0.0, 1.0));
     fragColor = vec4(c, vColor.a);
 }
@@ -70,9 +76,8 @@ struct Instance {
 };
 
 struct Mesh {
-    GLuint vao = 0, vbo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    float halfHeight = 0.5f; // of the unit mesh, for its bounds
     std::vector<Instance> instances;
 };
 
@@ -84,33 +89,52 @@ struct SolidBatch::Impl {
         uSun = program.uniform("uSun"), uFog = program.uniform("uFog"),
         uFogColor = program.uniform("uFogColor"), uFogDensity = program.uniform("uFogDensity");
     GLuint instanceVbo = 0;
-    std::map<std::pair<ShapeKind, int>, Mesh> meshes;
+    std::map<std::tuple<ShapeKind, int, int>, Mesh> meshes;
+    Vec3 eye;
     std::array<std::array<float, 4>, 6> planes{};
     std::vector<Instance> uploaded;
+    std::vector<Instance> shadows;
     Counts counts;
 
     Impl() { glGenBuffers(1, &instanceVbo); }
     ~Impl() {
         for (auto& [key, mesh] : meshes) {
             glDeleteBuffers(1, &mesh.vbo);
+            glDeleteBuffers(1, &mesh.ibo);
             glDeleteVertexArrays(1, &mesh.vao);
         }
         glDeleteBuffers(1, &instanceVbo);
     }
 
-    Mesh& mesh(ShapeKind kind, float capsuleHeight) {
+    Mesh& mesh(ShapeKind kind, float capsuleHeight, int segments) {
         // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps.
         int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10)) : 0;
-        auto key = std::make_pair(kind, variant);
+        if (kind == ShapeKind::Box || kind == ShapeKind::Plane) segments = 0;
+        auto key = std::make_tuple(kind, variant, segments);
         if (auto it = meshes.find(key); it != meshes.end()) return it->second;
-        std::vector<MeshVertex> vertices = MeshBuilder::build(kind, variant / 10.0f);
+        // Shared corners are shaded once: the software renderer's cost is mostly vertices.
+        std::vector<MeshVertex> corners = MeshBuilder::build(kind, variant / 10.0f, std::max(segments, 4));
+        std::vector<MeshVertex> vertices;
+        std::vector<GLuint> indices;
+        std::map<std::array<float, 6>, GLuint> seen;
+        for (const MeshVertex& v : corners) {
+            std::array<float, 6> k{v.position.x, v.position.y, v.position.z,
+                                   v.normal.x,   v.normal.y,   v.normal.z};
+            auto [it, fresh] = seen.emplace(k, static_cast<GLuint>(vertices.size()));
+            if (fresh) vertices.push_back(v);
+            indices.push_back(it->second);
+        }
         Mesh m;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                      vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                     indices.data(), GL_STATIC_DRAW);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(sizeof(Vec3)));
@@ -121,8 +145,7 @@ struct SolidBatch::Impl {
             glVertexAttribDivisor(a, 1);
         }
         glBindVertexArray(0);
-        m.count = static_cast<GLsizei>(vertices.size());
-        if (kind == ShapeKind::Capsule) m.halfHeight = std::max(variant / 10.0f, 1.0f) / 2;
+        m.count = static_cast<GLsizei>(indices.size());
         return meshes.emplace(key, std::move(m)).first->second;
     }
 
@@ -161,28 +184,55 @@ void SolidBatch::begin(const std::array<float, 16>& m, Vec3 eye, Vec3 sun, const
         impl_->planes[static_cast<size_t>(i)] = p;
     }
     impl_->counts = {};
+    impl_->eye = eye;
 }
 
 void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale,
                      Color color) {
-    Mesh& m = impl_->mesh(kind, capsuleHeight);
-    float radius = 0.5f * Vec3{scale.x, scale.y * 2 * m.halfHeight, scale.z}.magnitude();
+    float halfHeight = kind == ShapeKind::Capsule ? std::max(capsuleHeight, 1.0f) / 2 : 0.5f;
+    float radius = 0.5f * Vec3{scale.x, scale.y * 2 * halfHeight, scale.z}.magnitude();
     if (kind == ShapeKind::Plane) radius = 0.5f * Vec3{scale.x, 0, scale.z}.magnitude();
     if (!impl_->seen(position, radius)) {
         ++impl_->counts.culled;
         return;
     }
+    // Round solids that cover few pixels get fewer segments.
+    float across = radius / std::max(distance(position, impl_->eye), 0.1f);
+    int segments = across > 0.08f ? 20 : across > 0.02f ? 12 : 6;
+    Mesh& m = impl_->mesh(kind, capsuleHeight, segments);
     m.instances.push_back({{position.x, position.y, position.z},
                            {rotation.x, rotation.y, rotation.z, rotation.w},
                            {scale.x, scale.y, scale.z},
                            {color.r, color.g, color.b, color.a}});
 }
 
+namespace {
+// The mesh's vertices with the instances from `first` on.
+void bind(const Mesh& m, size_t first) {
+    glBindVertexArray(m.vao);
+    auto at = [&](size_t field) { return reinterpret_cast<void*>(first * sizeof(Instance) + field); };
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, position)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, rotation)));
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+}
+} // namespace
+
+void SolidBatch::addShadow(Vec3 ground, float radius) {
+    if (!impl_->seen(ground, radius)) return;
+    impl_->shadows.push_back({{ground.x, ground.y + 0.02f, ground.z},
+                              {0, 0, 0, 1},
+                              {radius * 2, 0.002f, radius * 2},
+                              {0.05f, 0.06f, 0.02f, 0.32f}});
+}
+
 void SolidBatch::draw() {
+    Mesh& disc = impl_->mesh(ShapeKind::Cylinder, 1, 12);
     std::vector<Instance>& all = impl_->uploaded;
     all.clear();
     for (auto& [key, m] : impl_->meshes)
         all.insert(all.end(), m.instances.begin(), m.instances.end());
+    all.insert(all.end(), impl_->shadows.begin(), impl_->shadows.end());
     if (all.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
@@ -190,18 +240,25 @@ void SolidBatch::draw() {
     size_t first = 0;
     for (auto& [key, m] : impl_->meshes) {
         if (m.instances.empty()) continue;
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
-        auto at = [&](size_t field) { return reinterpret_cast<void*>(first * sizeof(Instance) + field); };
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, position)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, rotation)));
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, scale)));
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(m.instances.size()));
+        bind(m, first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(m.instances.size()));
         ++impl_->counts.draws;
         impl_->counts.drawn += static_cast<int>(m.instances.size());
         first += m.instances.size();
         m.instances.clear();
+    }
+    if (!impl_->shadows.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        bind(disc, first);
+        glDrawElementsInstanced(GL_TRIANGLES, disc.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(impl_->shadows.size()));
+        ++impl_->counts.draws;
+        impl_->shadows.clear();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
 }

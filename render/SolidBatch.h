@@ -22,6 +22,8 @@ public:
     void begin(const std::array<float, 16>& viewProjection, Vec3 eye, Vec3 sun, const FogSettings& fog);
     // A unit solid of `kind` (a capsule `capsuleHeight` diameters long) placed, turned and scaled.
     void add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale, Color color);
+    // A soft dark disc on the ground under a character, drawn over the solids.
+    void addShadow(Vec3 ground, float radius);
     void draw();
 
     // What the last `draw` did: draw calls, solids drawn and solids left out as unseen.

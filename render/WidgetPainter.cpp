@@ -8,6 +8,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "render/GlProgram.h"
+#include "render/HudCues.h"
 #include "render/TextLayout.h"
 #include "render/TextShaper.h"
 
@@ -32,7 +33,7 @@ layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -44,7 +45,7 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
+flat in float vMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 float disc(float radius) {
@@ -52,20 +53,85 @@ float disc(float radius) {
     float edge = max(fwidth(d), 1e-4);
     return 1.0 - smoothstep(radius - edge, radius, d);
 }
+float box(vec2 p, vec2 centre, vec2 extent) {
+    vec2 d = abs(p - centre) - extent;
+    return step(max(d.x, d.y), 0.0);
+}
+// The built-in glyphs, drawn in a square from -1 to 1 with y up: coin, potion, arrow, sword, bow, aim; the
+// screen's edge for a hit; and a recharge's sweep (its share in the mode's fraction).
+vec4 icon(int mode, vec4 c) {
+    vec2 p = vec2(vUv.x * 2.0 - 1.0, 1.0 - vUv.y * 2.0);
+    vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.7071;
+    float r = length(p);
+    float a = 0.0;
+    if (mode == 6) {
+        a = step(r, 0.85);
+        if (r > 0.55 && r < 0.68) c.rgb *= 0.7;
+    } else if (mode == 7) {
+        a = max(step(length(p - vec2(0.0, -0.3)), 0.6), box(p, vec2(0.0, 0.45), vec2(0.18, 0.3)));
+        float cork = box(p, vec2(0.0, 0.8), vec2(0.26, 0.1));
+        if (cork > 0.0) c.rgb = vec3(0.6, 0.42, 0.25);
+        a = max(a, cork);
+    } else if (mode == 8) {
+        a = box(q, vec2(0.0, 0.0), vec2(0.8, 0.1));
+        a = max(a, step(abs(q.y), (1.0 - q.x) * 0.75) * step(0.45, q.x));
+        a = max(a, box(q, vec2(-0.75, 0.17), vec2(0.2, 0.08)) + box(q, vec2(-0.75, -0.17), vec2(0.2, 0.08)));
+    } else if (mode == 9) {
+        a = step(abs(q.y), 0.15 * clamp((1.0 - q.x) * 3.0, 0.0, 1.0)) * step(-0.35, q.x) * step(q.x, 1.0);
+        float hilt = max(box(q, vec2(-0.42, 0.0), vec2(0.09, 0.4)), box(q, vec2(-0.62, 0.0), vec2(0.2, 0.09)));
+        hilt = max(hilt, step(length(q - vec2(-0.86, 0.0)), 0.1));
+        if (hilt > 0.0) c.rgb = vec3(0.75, 0.55, 0.2);
+        a = max(a, hilt);
+    } else if (mode == 10) {
+        float arc = abs(length(p - vec2(-0.9, 0.0)) - 1.5);
+        a = step(arc, 0.13) * step(abs(p.y), 0.9);
+        a = max(a, box(p, vec2(0.3, 0.0), vec2(0.04, 0.9)));
+    } else if (mode == 11) {
+        a = step(abs(r - 0.72), 0.08);
+        a = max(a, box(p, vec2(0.0, 0.0), vec2(0.05, 0.95)) * step(0.3, abs(p.y)));
+        a = max(a, box(p, vec2(0.0, 0.0), vec2(0.95, 0.05)) * step(0.3, abs(p.x)));
+        a = max(a, step(r, 0.09));
+    } else if (mode == 12) {
+        float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+        a = 1.0 - smoothstep(0.0, 0.1, edge);
+    } else if (mode >= 20) {
+        float turn = atan(p.x, p.y) / 6.2831853;
+        if (turn < 0.0) turn += 1.0;
+        a = step(turn, vMode - 20.0);
+    }
+    c.a *= a;
+    return c;
+}
 void main() {
-    int mode = int(vMode + 0.5);
+    int mode = int(vMode);
     vec4 c = vColor;
     if (mode == 1) c *= texture(uTexture, vUv);
     else if (mode == 2) c.a *= texture(uTexture, vUv).r;
     else if (mode == 3) c.a *= disc(1.0);
     else if (mode == 4) c.a *= disc(1.0) * (1.0 - disc(0.72));
     else if (mode == 5) c.a *= step(abs(vUv.x - 0.5), 0.5 * vUv.y);
+    else if (mode >= 6) c = icon(mode, c);
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
 )";
 
-enum Mode { kSolid = 0, kTextured = 1, kGlyph = 2, kCircle = 3, kRing = 4, kTriangle = 5 };
+enum Mode {
+    kSolid = 0,
+    kTextured = 1,
+    kGlyph = 2,
+    kCircle = 3,
+    kRing = 4,
+    kTriangle = 5,
+    kCoin = 6,
+    kPotion = 7,
+    kArrow = 8,
+    kSword = 9,
+    kBow = 10,
+    kAim = 11,
+    kEdge = 12,
+    kSweep = 20
+};
 
 struct Vertex {
     float x, y, u, v, r, g, b, a, mode;
@@ -81,6 +147,23 @@ struct AtlasSlot {
 Color tint(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
+
+// Where a widget's turned ancestors, and its own rotation, carry a point of its unturned layout on the
+// screen: screen = linear * point + shift.
+struct Turn {
+    Vec2 column0{1, 0}, column1{0, 1}, shift;
+
+    Vec2 apply(Vec2 p) const { return column0 * p.x + column1 * p.y + shift; }
+    Vec2 applyLinear(Vec2 v) const { return column0 * v.x + column1 * v.y; }
+
+    // This turn after a rotation about `pivot`: the rotation's plane is the screen's, seen face on.
+    Turn rotatedAbout(Vec2 pivot, Quat rotation) const {
+        Vec3 x = rotation * Vec3{1, 0, 0}, y = rotation * Vec3{0, 1, 0};
+        Vec2 turnedX{x.x, x.y}, turnedY{y.x, y.y};
+        Vec2 pivotShift = pivot - (turnedX * pivot.x + turnedY * pivot.y);
+        return {applyLinear(turnedX), applyLinear(turnedY), apply(pivotShift)};
+    }
+};
 
 } // namespace
 
@@ -99,8 +182,10 @@ struct WidgetPainter::Impl {
     };
     std::map<std::string, Sprite, std::less<>> sprites;
     std::map<std::tuple<std::string, int, int>, TextBlock> layouts;
+    HudCues cues;
     std::vector<Vertex> batch;
     GLuint batchTexture = 0;
+    Turn turn; // of the widget being painted
 
     Impl(World& w, TextShaper& s) : world(w), shaper(s) {
         glGenVertexArrays(1, &vao);
@@ -147,17 +232,22 @@ struct WidgetPainter::Impl {
         batch.clear();
     }
 
-    void quad(Rect r, float u0, float v0, float u1, float v1, Color c, Mode mode, GLuint texture) {
-        if (texture != batchTexture) {
+    void quad(Rect r, float u0, float v0, float u1, float v1, Color c, Mode mode, GLuint texture,
+              float share = 0) {
+        // Plain and drawn shapes read no texture, so they join whatever batch is open: a few draws a frame.
+        bool sampled = mode == kTextured || mode == kGlyph;
+        if (sampled && texture != batchTexture) {
             flush();
             batchTexture = texture;
         }
-        auto m = static_cast<float>(mode);
+        auto m = static_cast<float>(mode) + share;
+        Vec2 low = turn.apply(r.min()), high = turn.apply(r.max());
+        Vec2 lowRight = turn.apply({r.x + r.width, r.y}), highLeft = turn.apply({r.x, r.y + r.height});
         // v runs down the picture: v0 at the top edge.
-        Vertex tl{r.x, r.y + r.height, u0, v0, c.r, c.g, c.b, c.a, m};
-        Vertex tr{r.x + r.width, r.y + r.height, u1, v0, c.r, c.g, c.b, c.a, m};
-        Vertex bl{r.x, r.y, u0, v1, c.r, c.g, c.b, c.a, m};
-        Vertex br{r.x + r.width, r.y, u1, v1, c.r, c.g, c.b, c.a, m};
+        Vertex tl{highLeft.x, highLeft.y, u0, v0, c.r, c.g, c.b, c.a, m};
+        Vertex tr{high.x, high.y, u1, v0, c.r, c.g, c.b, c.a, m};
+        Vertex bl{low.x, low.y, u0, v1, c.r, c.g, c.b, c.a, m};
+        Vertex br{lowRight.x, lowRight.y, u1, v1, c.r, c.g, c.b, c.a, m};
         for (const Vertex& v : {bl, br, tr, bl, tr, tl})
             batch.push_back(v);
     }
@@ -252,6 +342,26 @@ struct WidgetPainter::Impl {
         if (name == "circle") return quad(shown, 0, 0, fill, 1, c, kCircle, batchTexture);
         if (name == "ring") return quad(shown, 0, 0, fill, 1, c, kRing, batchTexture);
         if (name == "triangle") return quad(shown, 0, 0, fill, 1, c, kTriangle, batchTexture);
+        for (auto [glyph, mode] : {std::pair{"coin", kCoin},
+                                   {"potion", kPotion},
+                                   {"arrow", kArrow},
+                                   {"sword", kSword},
+                                   {"bow", kBow},
+                                   // the weapon switch's two faces
+                                   {"Swrd", kSword},
+                                   {"BW", kBow},
+                                   {"aim", kAim}})
+            if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
+        if (name == "hurt") {
+            c.a *= cues.hurt(world);
+            if (c.a > 0) quad(r, 0, 0, 1, 1, c, kEdge, batchTexture);
+            return;
+        }
+        if (name == "recharge") {
+            if (auto left = cues.recharge(object); left && *left > 0)
+                quad(r, 0, 0, 1, 1, c, static_cast<Mode>(kSweep), batchTexture, std::min(*left, 0.999f));
+            return;
+        }
         GLuint texture = sprite(name);
         if (!texture) return quad(shown, 0, 0, fill, 1, c, kSolid, batchTexture);
         quad(shown, 0, 0, fill, 1, c, kTextured, texture);
@@ -259,15 +369,21 @@ struct WidgetPainter::Impl {
 
     void paintText(const GameObject& object, const Text& text, Rect r) {
         if (text.text().empty() || text.color.a <= 0) return;
-        int size = TextLayout::pixelSize(text);
-        auto key = std::make_tuple(text.text(), size, static_cast<int>(r.width));
+        paintString(text.text(), TextLayout::pixelSize(text), r, text.alignment, look(object, text.color, r));
+    }
+
+    const TextBlock& shaped(const std::string& text, int size, float width) {
+        auto key = std::make_tuple(text, size, static_cast<int>(width));
         auto it = layouts.find(key);
         if (it == layouts.end()) {
             if (layouts.size() > 1024) layouts.clear();
-            it = layouts.emplace(key, shaper.layout(text.text(), size, r.width)).first;
+            it = layouts.emplace(key, shaper.layout(text, size, width)).first;
         }
-        Color c = look(object, text.color, r);
-        for (const PlacedGlyph& p : TextLayout::place(it->second, r, text.alignment)) {
+        return it->second;
+    }
+
+    void paintString(const std::string& text, int size, Rect r, TextAlignment alignment, Color c) {
+        for (const PlacedGlyph& p : TextLayout::place(shaped(text, size, r.width), r, alignment)) {
             const AtlasSlot& slot = glyph(p.glyph.font, size, p.glyph.glyph);
             if (slot.width == 0) continue;
             Rect box{p.x + float(slot.left), p.y + float(slot.top - slot.height), float(slot.width),
@@ -276,9 +392,33 @@ struct WidgetPainter::Impl {
         }
     }
 
-    void paintTree(const GameObject& object) {
+    void begin(int width, int height) {
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        program.use();
+        glUniform2f(screenUniform, float(width), float(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao);
+        batchTexture = atlas;
+    }
+
+    void end() {
+        flush();
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
+
+    // `parentTurn` carries the rotations of the widgets above; a widget turns itself and its children
+    // about its own pivot.
+    void paintTree(const GameObject& object, Turn parentTurn) {
         if (!object.activeInHierarchy()) return;
+        Turn own = parentTurn;
         if (const RectTransform* rt = object.getComponent<RectTransform>()) {
+            Quat rotation = object.transform().localRotation();
+            if (rotation != Quat::identity()) own = parentTurn.rotatedAbout(rt->screenPosition(), rotation);
+            turn = own;
             Rect r = rt->screenRect();
             for (const auto& c : object.components()) {
                 if (!c->enabled()) continue;
@@ -289,7 +429,7 @@ struct WidgetPainter::Impl {
             }
         }
         for (const GameObject* child : object.transform().children())
-            paintTree(*child);
+            paintTree(*child, own);
     }
 };
 
@@ -310,20 +450,25 @@ void WidgetPainter::paint(int width, int height) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    impl_->program.use();
-    glUniform2f(impl_->screenUniform, float(width), float(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(impl_->vao);
-    impl_->batchTexture = impl_->atlas;
+    impl_->begin(width, height);
     for (const Canvas* canvas : canvases)
-        impl_->paintTree(canvas->gameObject());
-    impl_->flush();
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
+        impl_->paintTree(canvas->gameObject(), Turn{});
+    impl_->end();
+}
+
+void WidgetPainter::paintLabel(const std::string& text, int width, int height) {
+    if (text.empty()) return;
+    constexpr int kSize = 16;
+    constexpr float kMargin = 6;
+    impl_->begin(width, height);
+    impl_->turn = Turn{};
+    const TextBlock& block = impl_->shaped(text, kSize, float(width));
+    Rect backing{0, float(height) - block.height - 2 * kMargin, block.width + 2 * kMargin,
+                 block.height + 2 * kMargin};
+    impl_->quad(backing, 0, 0, 1, 1, {0, 0, 0, 0.6f}, kSolid, impl_->batchTexture);
+    Rect box{kMargin, backing.y + kMargin, block.width + 1, block.height};
+    impl_->paintString(text, kSize, box, TextAlignment::UpperLeft, {1, 1, 1, 1});
+    impl_->end();
 }
 
 } // namespace steppe

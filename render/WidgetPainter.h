@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace steppe {
 
@@ -18,6 +19,8 @@ public:
     WidgetPainter& operator=(const WidgetPainter&) = delete;
 
     void paint(int width, int height);
+    // One line of text in the screen's top-left corner on a dark backing, over everything drawn so far.
+    void paintLabel(const std::string& text, int width, int height);
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "render/FrameRate.h"
 #include "render/InputFeeder.h"
 #include "render/Renderer.h"
 
@@ -116,7 +117,13 @@ bool Window::pumpEvents(World& world) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat == 0) feed.key(keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            if (e.key.repeat == 0) {
+                const std::string name = keyName(e.key.keysym.sym);
+                // The frame-rate display is the window's own; the game still sees the key like any other.
+                if (name == "f3" && e.type == SDL_KEYDOWN)
+                    if (auto* renderer = world.findService<Renderer>()) renderer->frameRate().toggle();
+                feed.key(name, e.type == SDL_KEYDOWN);
+            }
             break;
         case SDL_MOUSEMOTION:
             // Touch screens also send mouse events; the fingers already speak for themselves.

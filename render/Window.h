@@ -28,7 +28,8 @@ public:
 
     int width() const; // drawable pixels
     int height() const;
-    // Feeds the events since the last call to the world's Input (and resizes its Screen and Renderer).
+    // Feeds the events since the last call to the world's Input (and resizes its Screen and Renderer; F3
+    // shows or hides the Renderer's frame rate).
     // Returns false once the player has closed the window.
     bool pumpEvents(World& world);
     void swap();

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # The autoplay bot on every level, by inputs alone: each level in a fresh data folder, two at a time, in
-# the release build, until its completion (or 900 s); each must be won within 300 s of game time.
+# the release build, until its completion (or 900 s); each must be won within 300 s of game time. Beside
+# them, in the same two slots, the whole campaign in one data folder from the splash, every level reached
+# through the menus: it must end with the level after the last written, one coin a level, and Kemrin open
+# once level 19 is won. The whole job must fit its wall budget (8 minutes, as on a 2-core CI machine).
 #
-# Shorter runs: BOT_LEVELS="1 5 36" plays only those levels; BOT_JOBS=4 plays four at once;
-# BOT_BUILD=build uses an existing build folder as it stands instead of building the release one.
+# Shorter runs: BOT_LEVELS="1 5 36" plays only those levels (and no campaign, unless BOT_CAMPAIGN=1);
+# BOT_JOBS=4 plays four at once; BOT_BUILD=build uses an existing build folder as it stands instead of
+# building the release one; BOT_BUDGET=600 allows that many seconds of wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Every level the game ships (the generated campaign as it lands), unless told otherwise.
-levels=${BOT_LEVELS:-$(for n in $(seq 1 60); do if [ -f "content/scenes/Level$n.json" ]; then echo "$n"; fi; done)}
+shipped=$(for n in $(seq 1 60); do if [ -f "content/scenes/Level$n.json" ]; then echo "$n"; fi; done)
+levels=${BOT_LEVELS:-$shipped}
+if [ -n "${BOT_LEVELS:-}" ]; then campaign=${BOT_CAMPAIGN:-0}; else campaign=${BOT_CAMPAIGN:-1}; fi
 jobs=${BOT_JOBS:-2}
 build=${BOT_BUILD:-}
+budget=${BOT_BUDGET:-480}
 limit=300
+# The campaign runs from Level1 to the last level shipped without a gap.
+last=0
+while [ -f "content/scenes/Level$((last + 1)).json" ]; do last=$((last + 1)); done
 
 if [ -z "$build" ]; then
     build=build-release
@@ -28,15 +38,23 @@ play() {
     local n=$1 dir="$work/$1"
     mkdir -p "$dir/data"
     local rc=0
-    "$steppe" --headless --scene "Level$n" --autoplay --data-dir "$dir/data" \
-        --until "analytics:Level${n}Completed" --seconds 900 >"$dir/out" 2>&1 || rc=$?
+    if [ "$n" = campaign ]; then
+        "$steppe" --headless --scene Splash --autoplay --data-dir "$dir/data" \
+            --until "analytics:Level${last}Completed" --seconds $((320 * last)) >"$dir/out" 2>&1 || rc=$?
+    else
+        "$steppe" --headless --scene "Level$n" --autoplay --data-dir "$dir/data" \
+            --until "analytics:Level${n}Completed" --seconds 900 >"$dir/out" 2>&1 || rc=$?
+    fi
     echo "$rc" >"$dir/rc"
 }
 export -f play
-export work steppe
+export work steppe last
 
 start=$SECONDS
-printf '%s\n' $levels | xargs -P "$jobs" -I{} bash -c 'play {}'
+# The campaign is the longest run: it starts first so the levels fill the other slot around it.
+queue=$levels
+if [ "$campaign" = 1 ] && [ "$last" -gt 0 ]; then queue="campaign $levels"; fi
+printf '%s\n' $queue | xargs -P "$jobs" -I{} bash -c 'play {}'
 
 failed=0
 for n in $levels; do
@@ -59,5 +77,34 @@ for n in $levels; do
         echo "${won#autoplay: }"
     fi
 done
-echo "bot-levels: $(echo $levels | wc -w) levels in $((SECONDS - start)) s"
+
+if [ "$campaign" = 1 ] && [ "$last" -gt 0 ]; then
+    dir="$work/campaign"
+    rc=$(cat "$dir/rc")
+    guarded() { "$steppe" store --data-dir "$dir/data" get guarded "$1" 2>/dev/null || echo absent; }
+    won=$(grep -c "^autoplay: Level[0-9]* won in " "$dir/out" || true)
+    next=$(guarded "Level$((last + 1))")
+    money=$(guarded CurrentMoney)
+    kemrin=$(guarded Level20)
+    if [ "$rc" != 0 ] || [ "$won" != "$last" ]; then
+        echo "campaign: $won of $last levels won from the splash (exit $rc)"
+        { grep -E "^autoplay:|error" "$dir/out" || true; } | tail -5 | sed "s/^/    /"
+        failed=1
+    elif [ "$next" != 1 ] || [ "$money" != "$last" ]; then
+        echo "campaign: Level$((last + 1)) is $next and the money $money after $last levels (1 and $last expected)"
+        failed=1
+    elif [ "$last" -ge 19 ] && [ "$kemrin" != 1 ]; then
+        echo "campaign: Kemrin is still locked after level 19 (Level20 is $kemrin)"
+        failed=1
+    else
+        echo "campaign: $last levels won in one save from the splash; Level$((last + 1)) open, $money money"
+    fi
+fi
+
+elapsed=$((SECONDS - start))
+echo "bot-levels: $(echo $levels | wc -w) levels in $elapsed s (budget $budget s)"
+if [ "$elapsed" -gt "$budget" ]; then
+    echo "bot-levels: over the wall budget of $budget s"
+    failed=1
+fi
 exit $failed

@@ -4,11 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-# Without arguments: the window when there is a display, else Level1 played headless by its win script,
-# ending with the run's summary line.
+# Without arguments: the window from the splash when there is a display, else Level1 played headless by its
+# win script, ending with the run's summary line.
 if [ "$#" -eq 0 ]; then
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        set -- --scene Level1
+        set -- --scene Splash
     else
         set -- --headless --scene Level1 --input content/scripts/level1-win.json --until analytics:Level1Completed
     fi

@@ -32,6 +32,7 @@ void frames(benchmark::State& state, const std::string& scene) {
     for (int i = 0; i < 10; ++i) {
         window.pumpEvents(world);
         world.step(1.0 / 60);
+        world.draw();
         window.swap();
     }
     std::vector<double> times;
@@ -39,6 +40,7 @@ void frames(benchmark::State& state, const std::string& scene) {
         auto start = std::chrono::steady_clock::now();
         window.pumpEvents(world);
         world.step(1.0 / 60);
+        world.draw(); // the window's own call: stepping alone draws nothing
         window.swap();
         window.finish(); // the frame is drawn, not just queued
         times.push_back(
@@ -56,7 +58,7 @@ void Level1(benchmark::State& state) {
     frames(state, "Level1");
 }
 void CrowdedField(benchmark::State& state) {
-    frames(state, std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/Field.json");
+    frames(state, std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/Crowd.json");
 }
 
 } // namespace

@@ -52,6 +52,8 @@ public:
         }
     }
     explicit operator bool() const { return get() != nullptr; }
+    // Set at some time, whether or not its target is still there.
+    bool assigned() const { return world_ != nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     bool operator==(const Ref& o) const { return world_ == o.world_ && id_ == o.id_; }

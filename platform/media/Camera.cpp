@@ -2,6 +2,7 @@
 
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,27 @@ void Camera::describe(Describe<Camera>& d) {
     d.field("farClipPlane", &Camera::farClipPlane).atLeast(0.001);
     d.field("depth", &Camera::depth);
     d.field("viewport", &Camera::viewport);
+    d.field("viewportWidget", &Camera::viewportWidget);
 }
 
+namespace {
+
+// Shown as the widget painter shows it: active, under an enabled canvas.
+bool shown(const RectTransform& widget) {
+    if (!widget.gameObject().activeInHierarchy()) return false;
+    const Canvas* canvas = widget.gameObject().getComponentInParent<Canvas>();
+    return !canvas || canvas->enabled();
+}
+
+} // namespace
+
 std::array<float, 4> Camera::pixelRect() const {
+    if (viewportWidget.assigned()) {
+        // A map bound to a closed panel draws nothing rather than over the whole screen.
+        if (!viewportWidget || !shown(*viewportWidget)) return {0, 0, 0, 0};
+        Rect r = viewportWidget->screenRect();
+        return {r.x, r.y, r.width, r.height};
+    }
     float screenWidth = 1;
     float screenHeight = 1;
     if (hasWorld()) {

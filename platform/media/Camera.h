@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ray.h"
 #include "platform/engine/Reflection.h"
+#include "platform/ui/RectTransform.h"
 
 #include <array>
 #include <functional>
@@ -32,6 +33,8 @@ struct FieldCodec<Viewport> : PlainCopy<Viewport> {
 
 // A perspective camera looking along its object's forward, drawing into its viewport. Screen points are in
 // pixels with the origin at the bottom left of the screen, y up.
+// With a `viewportWidget` the widget's screen rectangle is the viewport, whatever `viewport` says: the
+// camera draws there while the widget is shown and not at all while it is hidden or gone.
 class Camera : public Component {
 public:
     float fieldOfView = 60; // vertical, degrees
@@ -39,12 +42,14 @@ public:
     float farClipPlane = 1000;
     float depth = 0; // cameras draw in rising depth order
     Viewport viewport;
+    Ref<RectTransform> viewportWidget;
 
     using DrawHook = std::function<void(Camera&)>;
 
     // Width over height of the viewport on the screen.
     float aspect() const;
-    // The viewport in screen pixels: x, y of its lower-left corner, then width and height.
+    // The viewport in screen pixels: x, y of its lower-left corner, then width and height; empty while the
+    // viewport widget is hidden.
     std::array<float, 4> pixelRect() const;
     // From the near plane through the screen point; a point outside the viewport gives a ray outside the
     // view.

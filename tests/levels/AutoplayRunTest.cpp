@@ -1,4 +1,6 @@
 #include "tests/support/RunSteppe.h"
+#include "tools/levelgen/LevelGenerator.h"
+#include "tools/levelgen/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,49 @@ TEST(AutoplayRun, WinsLevel1AndTwoRunsTraceAlike) {
     BotPlayed second = playLevel1(dir, 2);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     EXPECT_EQ(first.trace, second.trace);
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The bot on a first level, an escort and the race, recorded; each recording replayed without the bot gives
+// the same trace byte for byte, so everything the bot did went through the input layer. The levels are
+// built from the table as the generator ships them.
+TEST(AutoplayRun, ItsRecordedRunsReplayWithoutTheBotToTheSameTrace) {
+    TempDir dir;
+    const std::filesystem::path scenes = dir.path / "scenes";
+    std::filesystem::create_directories(scenes);
+    auto built = levelgen::LevelGenerator(STEPPE_SOURCE_DIR "/content").build();
+    for (int n : {1, 19, 36}) {
+        const std::string name = "Level" + std::to_string(n);
+        std::ofstream(scenes / (name + ".json"), std::ios::binary) << levelgen::sceneText(built.at(name));
+    }
+    for (int n : {1, 19, 36}) {
+        const std::string name = "Level" + std::to_string(n);
+        SCOPED_TRACE(name);
+        const std::filesystem::path played = dir.path / (name + "-played.jsonl"),
+                                    replayed = dir.path / (name + "-replayed.jsonl"),
+                                    recording = dir.path / (name + "-recording");
+        std::filesystem::create_directories(dir.path / (name + "-data"));
+        RunResult bot =
+            runSteppe("--headless --scenes " + scenes.string() + " --scene " + name +
+                      " --autoplay --until analytics:" + name + "Completed --seconds 120 --data-dir " +
+                      (dir.path / (name + "-data")).string() + " --record " + recording.string() +
+                      " --trace " + played.string());
+        // Won or still playing at the limit: either way a whole run to replay.
+        ASSERT_TRUE(bot.exitCode == 0 || bot.exitCode == 1) << bot.output;
+        RunResult replay =
+            runSteppe("--headless --replay " + recording.string() + " --trace " + replayed.string());
+        ASSERT_EQ(replay.exitCode, 0) << replay.output;
+        const std::string trace = readAll(played);
+        EXPECT_NE(readAll(recording / "input.json").find("\"axis\""), std::string::npos)
+            << "the bot did nothing";
+        EXPECT_TRUE(trace == readAll(replayed)) << "the replay went another way";
+    }
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST(Level1, TheJoystickWalksTheHeroWhoTrotsAfterThreeSecondsAndRunsWhileShiftIs
     std::vector<std::string> clips;
     std::vector<double> times;
     for (const Json& l : p.lines)
-        if (l["kind"] == "anim" && l["object"] == "Karakter") {
+        if (l["kind"] == "anim" && l["object"] == "Karakter" && l.contains("clip")) {
             clips.push_back(l["clip"]);
             times.push_back(l["t"]);
         }
@@ -181,7 +181,7 @@ TEST(Level1, OnAFullHdScreenTheKnobTravels180PixelsAndSpringsBack) {
 TEST(Level1, TheNextLevelButtonLoadsLevel2BehindTheLoadingScreen) {
     Session run;
     run.scenesFrom("tests/fixtures/flow");
-    Played p = run.play("Level1", "content/scripts/level1-next.json", "", 21);
+    Played p = run.play("Level1", "content/scripts/level1-next.json", "", 47);
     ASSERT_EQ(p.exitCode, 0) << p.output;
     auto sceneLine = [](const char* op) {
         return [=](const Json& l) { return l["kind"] == "scene" && l["op"] == op && l["name"] == "Level2"; };
@@ -216,7 +216,7 @@ TEST(Level1, ThePauseButtonPausesUntilResumedButNotBehindAnEndMenu) {
     EXPECT_GE(paused.find(shown("PauseMenuPanel")), 0);
     EXPECT_GE(paused.find(timeStops()), 0);
 
-    Played covered = run.play("Level1", "tests/levels/scripts/level1-touch-pause.json", "", 19);
+    Played covered = run.play("Level1", "tests/levels/scripts/level1-touch-pause.json", "", 45);
     ASSERT_EQ(covered.exitCode, 0) << covered.output;
     ASSERT_GE(covered.find(analytics("Level1Completed")), 0);
     EXPECT_EQ(covered.find(shown("PauseMenuPanel")), -1) << "the level-complete menu covers the pause button";
@@ -243,7 +243,7 @@ TEST(Level1, ASpecialAttackButtonShowsPressedWhileItsAttackPlays) {
 TEST(Level1, TheAimLayoutsOwnExitBringsTheSwordsBackAfterTheLastArrow) {
     Session run;
     run.storeGuarded("CurrentArrow", 1);
-    Played p = run.play("Level1", "tests/levels/scripts/level1-aim-exit.json", "", 4);
+    Played p = run.play("Level1", "tests/levels/scripts/level1-aim-exit.json", "", 7);
     ASSERT_EQ(p.exitCode, 0) << p.output;
     Match hidden = [](const Json& l) {
         return l["kind"] == "active" && l["object"] == "Saldir" && l["value"] == false;

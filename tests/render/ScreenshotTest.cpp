@@ -9,13 +9,17 @@
 #include "render/TextShaper.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,16 +55,19 @@ bool haveVirtualDisplay() {
 }
 
 // Runs the game on a virtual display with Mesa's software OpenGL and reads back its screenshot.
-Picture shoot(const std::string& scene, int frames) {
+Picture shoot(const std::string& scene, int frames, const std::string& more = "", int width = kWidth,
+              int height = kHeight) {
     fs::path dir = fs::temp_directory_path() / ("steppe-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path png = dir / (fs::path(scene).stem().string() + ".png");
     fs::remove(png);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::string command =
-        "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
+        "xvfb-run -a -s '-screen 0 " + size + "x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
         std::string(STEPPE_BINARY) + "' --scene '" + scene + "' --frames " + std::to_string(frames) +
-        " --width 1280 --height 720 --screenshot '" + png.string() + "' --data-dir '" +
-        (dir / "data").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+        " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --screenshot '" +
+        png.string() + "' --data-dir '" + (dir / "data").string() + "' " + more + " > '" +
+        (dir / "log.txt").string() + "' 2>&1";
     Picture p;
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
@@ -254,4 +261,252 @@ TEST(LevelScreen, Level1IsNotBlank) {
     for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
         ++histogram[(p.rgba[i] >> 4) << 8 | (p.rgba[i + 1] >> 4) << 4 | p.rgba[i + 2] >> 4];
     EXPECT_LT(*std::max_element(histogram.begin(), histogram.end()), kWidth * kHeight * 9 / 10);
+}
+
+namespace {
+
+const std::string kMapPanel = std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/MapPanel.json";
+
+// The map fixture with one change, written beside the others of this run.
+std::string mapVariant(const fs::path& dir, const std::string& name, const std::function<void(Json&)>& edit) {
+    std::ifstream in(kMapPanel);
+    Json scene = Json::parse(in);
+    auto find = [&](auto&& self, Json& objects, const std::string& id) -> Json* {
+        for (Json& o : objects) {
+            if (o.value("id", "") == id) return &o;
+            if (o.contains("children"))
+                if (Json* found = self(self, o["children"], id)) return found;
+        }
+        return nullptr;
+    };
+    edit(*find(find, scene["objects"], name));
+    fs::path file = dir / (name + ".json");
+    std::ofstream(file) << scene.dump();
+    return file.string();
+}
+
+// Pixels of `a` and `b` that differ, inside and outside a screen rectangle.
+struct Changed {
+    int inside = 0, outside = 0;
+};
+
+Changed compare(const Picture& a, const Picture& b, Rect r) {
+    Changed changed;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y))) continue;
+            bool in = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            ++(in ? changed.inside : changed.outside);
+        }
+    return changed;
+}
+
+// Where a figure may be drawn: the screen rectangle around a box standing on its feet.
+Rect screenBounds(const Camera& camera, Vec3 feet, float reach, float height) {
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (float dx : {-reach, reach})
+        for (float dz : {-reach, reach})
+            for (float y : {0.0f, height}) {
+                Vec3 at = camera.worldToScreenPoint(feet + Vec3{dx, y, dz});
+                left = std::min(left, at.x);
+                right = std::max(right, at.x);
+                bottom = std::min(bottom, at.y);
+                top = std::max(top, at.y);
+            }
+    return {left, bottom, right - left, top - bottom};
+}
+
+bool inside(const Rect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+} // namespace
+
+TEST(MapScreen, AMapCameraBoundToAPanelDrawsOnlyInsideItAndNotOnceItIsHidden) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("steppe-map-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Picture withMap = shoot(kMapPanel, 2);
+    Picture withoutMap =
+        shoot(mapVariant(dir, "Map", [](Json& o) { o["components"][0]["enabled"] = false; }), 2);
+    Picture panelHidden = shoot(mapVariant(dir, "Panel", [](Json& o) { o["active"] = false; }), 2);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    ASSERT_EQ(withMap.width, kWidth);
+    ASSERT_EQ(withoutMap.width, kWidth);
+    ASSERT_EQ(panelHidden.width, kWidth);
+
+    World world;
+    world.scenes().loadNow(kMapPanel);
+    Rect panel = world.find("HaritaPanel")->getComponent<RectTransform>()->screenRect();
+    ASSERT_EQ(panel, (Rect{840, 380, 400, 300}));
+    Changed byMap = compare(withMap, withoutMap, panel);
+    EXPECT_EQ(byMap.outside, 0);
+    EXPECT_GT(byMap.inside, 400 * 300 / 2); // seen from above: the crate and ground fill the panel
+    // Straight down on the red crate in the panel's middle.
+    const uint8_t* centre = withMap.at(1040, 530);
+    EXPECT_GT(centre[0], centre[1] + 60) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+    Changed hidden = compare(panelHidden, withoutMap, panel);
+    EXPECT_EQ(hidden.inside + hidden.outside, 0);
+}
+
+TEST(MapScreen, AWidgetTurnedAQuarterIsDrawnTurnedAboutItsPivot) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    Picture p = shoot(kMapPanel, 2);
+    ASSERT_EQ(p.width, kWidth);
+    // The 240 x 20 bar, its pivot at its left end on (300, 100), turned 90° counter-clockwise: it stands up
+    // from the pivot, 20 wide.
+    auto magenta = [&](int x, int y) { return near(p.at(x, y), 255, 0, 255, 8); };
+    int upright = 0, flat = 0, below = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!magenta(x, y)) continue;
+            if (x >= 290 && x < 310 && y >= 100 && y < 340) ++upright;
+            if (x >= 312) ++flat;
+            if (y < 98) ++below;
+        }
+    EXPECT_GT(upright, 20 * 240 * 95 / 100);
+    EXPECT_EQ(flat, 0);
+    EXPECT_EQ(below, 0);
+}
+
+TEST(FrameRateScreen, ShowingTheFrameRateLeavesTheTraceAsItWas) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    // A small window: the ten seconds of play are what the test is about, not the pixels.
+    constexpr int kSmallWidth = 480, kSmallHeight = 270;
+    fs::path dir = fs::temp_directory_path() / ("steppe-fps-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto play = [&](const std::string& name, const std::string& more) {
+        fs::path trace = dir / (name + ".jsonl");
+        Picture last =
+            shoot("Level1", 600, "--trace '" + trace.string() + "' " + more, kSmallWidth, kSmallHeight);
+        std::ifstream in(trace, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return std::make_pair(last, bytes.str());
+    };
+    auto [plain, plainTrace] = play("plain", "");
+    auto [counted, countedTrace] = play("counted", "--show-fps");
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    EXPECT_NE(plainTrace.find("\"kind\":\"scene\""), std::string::npos);
+    EXPECT_EQ(plainTrace, countedTrace);
+    // The same frame but for the figures in the top-left corner.
+    ASSERT_EQ(counted.width, kSmallWidth);
+    ASSERT_EQ(plain.width, kSmallWidth);
+    Changed byDisplay = compare(counted, plain, {0, kSmallHeight - 40, 200, 40});
+    EXPECT_EQ(byDisplay.outside, 0);
+    EXPECT_GT(byDisplay.inside, 1000);
+}
+
+TEST(FrameRateScreen, TheF3KeyShowsAndHidesIt) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("steppe-f3-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto pressF3 = [&](const std::string& name, const Json& events) {
+        fs::path file = dir / (name + ".json");
+        std::ofstream(file) << events.dump();
+        return "--sdl-events '" + file.string() + "'";
+    };
+    const Json once = Json::array(
+        {{{"frame", 1}, {"key", "F3"}, {"down", true}}, {{"frame", 2}, {"key", "F3"}, {"down", false}}});
+    Json twice = once;
+    twice.push_back({{"frame", 3}, {"key", "F3"}, {"down", true}});
+    Picture plain = shoot(kMapPanel, 4);
+    Picture shown = shoot(kMapPanel, 4, pressF3("once", once));
+    Picture hiddenAgain = shoot(kMapPanel, 4, pressF3("twice", twice));
+    Picture startedShown = shoot(kMapPanel, 4, "--show-fps " + pressF3("off", once));
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    const Rect corner{0, kHeight - 40, 200, 40};
+    Changed byKey = compare(shown, plain, corner);
+    EXPECT_EQ(byKey.outside, 0);
+    EXPECT_GT(byKey.inside, 1000);
+    Changed again = compare(hiddenAgain, plain, corner);
+    EXPECT_EQ(again.inside + again.outside, 0);
+    Changed off = compare(startedShown, plain, corner);
+    EXPECT_EQ(off.inside + off.outside, 0);
+}
+
+// The artist's page: every figure moves its limbs between the first frame and the thirtieth, and nothing of
+// it is drawn outside the space it stands in.
+TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    Picture first = shoot("LookBook", 1), later = shoot("LookBook", 30);
+    ASSERT_EQ(first.width, kWidth);
+    ASSERT_EQ(later.width, kWidth);
+    WorldOptions options;
+    options.contentDir = STEPPE_SOURCE_DIR "/content";
+    World world(options);
+    world.scenes().loadNow("LookBook");
+    Camera* camera = Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    struct Figure {
+        std::string name;
+        Rect bounds;
+    };
+    std::vector<Figure> figures;
+    for (GameObject* o : world.objects()) {
+        const Look* look = o->getComponent<Look>();
+        if (!look || o->transform().parent()) continue; // a rider moves with its horse
+        float reach = 0.8f, height = 2.1f;
+        if (look->kind == LookKind::Wolf) reach = 0.8f, height = 1.1f;
+        if (look->kind == LookKind::Deer) reach = 1.0f, height = 2.2f;
+        if (look->kind == LookKind::Horse) reach = 1.5f, height = 3.2f;
+        if (look->clip == "FigureFall") reach = 2.0f; // lies down at full length
+        figures.push_back({o->name(), screenBounds(*camera, o->transform().position(), reach, height)});
+    }
+    ASSERT_GE(figures.size(), 12u);
+    auto differs = [&](int x, int y) {
+        const uint8_t *a = first.at(x, y), *b = later.at(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+    };
+    for (const Figure& f : figures) {
+        int changed = 0;
+        for (int y = std::max(0, int(f.bounds.y)); y < std::min(kHeight, int(f.bounds.y + f.bounds.height));
+             ++y)
+            for (int x = std::max(0, int(f.bounds.x)); x < std::min(kWidth, int(f.bounds.x + f.bounds.width));
+                 ++x)
+                changed += differs(x, y) ? 1 : 0;
+        EXPECT_GT(changed, 60) << f.name << " did not move";
+    }
+    int stray = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (differs(x, y) && std::none_of(figures.begin(), figures.end(),
+                                              [&](const Figure& f) { return inside(f.bounds, x, y); }))
+                ++stray;
+    EXPECT_LT(stray, 20) << "pixels changed outside every figure's bounds";
+}
+
+// The money, potion and arrow counts carry their icons whatever the language (right-to-left ones too).
+TEST(LevelScreen, TheCountsWearTheirIconsInEveryLanguage) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    WorldOptions options;
+    options.contentDir = STEPPE_SOURCE_DIR "/content";
+    World world(options);
+    world.scenes().loadNow("Level1");
+    struct Icon {
+        const char* name;
+        bool (*drawn)(const uint8_t*);
+    };
+    const Icon icons[] = {
+        {"MoneyIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] < 110; }},
+        {"PotionIcon", [](const uint8_t* c) { return c[0] > 150 && c[1] < 100 && c[2] < 120; }},
+        {"ArrowIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
+    };
+    for (const char* language : {"tr", "en", "ar", "ru", "es", "ur"}) {
+        Picture p = shoot("Level1", 3, std::string("--language ") + language);
+        ASSERT_EQ(p.width, kWidth) << language;
+        for (const Icon& icon : icons) {
+            GameObject* o = world.find(icon.name);
+            ASSERT_NE(o, nullptr) << icon.name;
+            Rect r = o->getComponent<RectTransform>()->screenRect();
+            int inked = 0;
+            for (int y = int(r.y); y < int(r.y + r.height); ++y)
+                for (int x = int(r.x); x < int(r.x + r.width); ++x)
+                    inked += icon.drawn(p.at(x, y)) ? 1 : 0;
+            EXPECT_GT(inked, int(r.width * r.height) / 8) << icon.name << " in " << language;
+        }
+    }
 }

@@ -1,9 +1,12 @@
 #include "tools/levelgen/LevelGenerator.h"
 
 #include "platform/engine/JsonFile.h"
+#include "tools/levelgen/MenuScenes.h"
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
+#include "tools/levelgen/StoryBlocks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +41,23 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
+// the hero.
+void addMinimap(Json& objects, const Json& minimap) {
+    for (const Json& object : minimap) {
+        const bool camera = object.value("name", "") == "HaritaKamera";
+        Json* parent = findObject(objects, camera ? "Karakter" : "HUD");
+        if (!parent) throw LevelTableError("the minimap part needs \"Karakter\" and \"HUD\" in the base");
+        Json& children = (*parent)["children"];
+        if (!children.is_array()) children = Json::array();
+        auto at = children.end();
+        if (!camera)
+            for (auto it = children.begin(); it != children.end(); ++it)
+                if (it->value("name", "") == "HaritaPanel") at = std::next(it);
+        children.insert(at, object);
+    }
+}
+
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream all;
@@ -52,7 +72,7 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
     for (const auto& entry : fs::directory_iterator(content_ / "levels/parts"))
         if (entry.path().extension() == ".json")
             parts_.emplace(entry.path().stem().string(), Fragment::read(entry.path()));
-    for (const char* table : {"missions", "ui"}) {
+    for (const char* table : {"missions", "ui", "items", "Options"}) {
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
         if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }
@@ -81,68 +101,221 @@ Json LevelGenerator::strings(const std::string& table, const std::string& key, i
     return out;
 }
 
-Json LevelGenerator::level(const LevelRow& row) const {
+namespace {
+
+// Where a level's road puts things: 30 m areas from z 30 on, one group each, the goal past the last one.
+struct Road {
+    int areas = 0;
+    double goalZ = 0;
+    double end = 0;
+
+    explicit Road(const LevelRow& row)
+        : areas(static_cast<int>(row.groups.size())), goalZ(kAreaLength * (areas + 1)), end(goalZ + 10) {}
+    double areaZ(int area) const { return kAreaLength * area; }
+};
+
+// One side of the road or the other, turn about: -1, 1, -1, ...
+double side(int i) {
+    return i % 2 == 0 ? -1.0 : 1.0;
+}
+
+} // namespace
+
+void LevelGenerator::addSoldiers(const LevelRow& row, Json& objects) const {
     LevelStats stats = statsFor(row.level);
-    int areas = static_cast<int>(row.groups.size());
-    double roadEnd = kAreaLength * (areas + 1) + 10;
-    Json objects = Json::array();
-
-    // The base: the hero, the camera after him, the managers, the heads-up display, the menus.
-    append(objects, part("base").objects({{"level", row.level}, {"enemies", row.soldiers()}}));
-    // The road: a walled strip of 30 m areas, the last one the goal's.
-    append(objects, part("road").objects({{"length", roadEnd + 10}, {"centre", roadEnd / 2 - 5}}));
-
-    // The soldiers, one group an area in road order.
+    Road road(row);
     int soldier = 0;
-    for (int area = 1; area <= areas; ++area) {
+    for (int area = 1; area <= road.areas; ++area) {
         int k = row.groups[static_cast<size_t>(area - 1)];
         for (int j = 0; j < k; ++j) {
             ++soldier;
             append(objects, part("soldier").objects({{"name", "Asker" + std::to_string(soldier)},
                                                      {"x", 2.0 * j - (k - 1)},
-                                                     {"z", kAreaLength * area},
+                                                     {"z", road.areaZ(area)},
                                                      {"health", stats.soldierHealth},
                                                      {"strike", stats.soldierStrike},
                                                      {"speed", stats.soldierSpeed},
                                                      {"sight", stats.soldierSight}}));
         }
     }
+}
 
-    // The goal, watched from "Goal".
-    double goalZ = kAreaLength * (areas + 1);
-    std::vector<Json> steps;
+void LevelGenerator::addGoal(const LevelRow& row, Json& objects) const {
+    LevelStats stats = statsFor(row.level);
+    Road road(row);
     switch (row.goal) {
     case Goal::Kill:
         append(objects, part("goal-kill").objects({{"enemies", row.soldiers()}}));
-        steps.push_back(strings("missions", "kill_all", row.level, row.soldiers()));
         break;
     case Goal::Exit:
-        append(objects, part("goal-exit").objects({{"z", goalZ}}));
-        steps.push_back(strings("missions", "exit", row.level));
+        append(objects, part("goal-exit").objects({{"z", road.goalZ}}));
         break;
     case Goal::Boss:
         append(objects, part("goal-boss")
                             .objects({{"name", row.level == 60 ? "Han" : "Komutan"},
-                                      {"z", goalZ},
+                                      {"z", road.goalZ},
                                       {"health", stats.bossHealth},
                                       {"strike", stats.bossStrike},
                                       {"speed", stats.soldierSpeed},
                                       {"sight", stats.bossSight}}));
-        steps.push_back(strings("missions", row.level == 60 ? "final" : "boss", row.level));
         break;
     }
-    if (row.goal == Goal::Boss)
-        steps.push_back(strings("missions", "boss_near", row.level));
-    else if (areas >= 3)
-        steps.push_back(strings("missions", "last_group", row.level));
+}
+
+// Deer graze at the road's edges, one an area in turn.
+void LevelGenerator::addDeer(const LevelRow& row, Json& objects) const {
+    Road road(row);
+    for (int i = 0; i < row.deer; ++i) {
+        int area = i % road.areas;
+        append(objects, part("deer").objects({{"name", "Geyik" + std::to_string(i + 1)},
+                                              {"x", 6.5 * side(i)},
+                                              {"z", road.areaZ(area) + 15 + 4.0 * (i / road.areas)},
+                                              {"heading", i % 2 == 0 ? 90 : -90}}));
+    }
+}
+
+// A village of two tents by the first area, its people walking up and down beside the road.
+void LevelGenerator::addVillagers(const LevelRow& row, Json& objects) const {
+    for (int n = 0; n < 2; ++n)
+        append(objects, part("village").objects({{"n", n + 1}, {"x", 7.5 * side(n)}, {"z", 20 + 6.0 * n}}));
+    for (int i = 0; i < row.villagers; ++i)
+        append(objects, part("villager")
+                            .objects({{"name", "Koylu" + std::to_string(i + 1)},
+                                      {"x", 5.5 * side(i)},
+                                      {"z", 12 + 3.0 * i},
+                                      {"walk", 8}}));
+}
+
+// The allied soldiers start behind the hero, two abreast.
+void LevelGenerator::addAllies(const LevelRow& row, Json& objects) const {
+    LevelStats stats = statsFor(row.level);
+    for (int i = 0; i < row.allies; ++i)
+        append(objects, part("ally").objects({{"name", "Muttefik" + std::to_string(i + 1)},
+                                              {"x", 2.5 * side(i)},
+                                              {"z", -2.0 - 2.0 * (i / 2)},
+                                              {"hit", stats.allyHit}}));
+}
+
+void LevelGenerator::addWolves(const LevelRow& row, Json& objects) const {
+    LevelStats stats = statsFor(row.level);
+    for (int i = 0; i < row.wolves; ++i)
+        append(objects, part("wolf").objects({{"name", "Kurt" + std::to_string(i + 1)},
+                                              {"x", 4.0 * side(i)},
+                                              {"z", -1.0},
+                                              {"strike", stats.wolfStrike}}));
+}
+
+// The ford crosses the road between the first two areas, out of the soldiers' sight.
+void LevelGenerator::addFord(const LevelRow& row, Json& objects) const {
+    Road road(row);
+    append(objects, part("ford").objects({{"z", road.areaZ(1) + 15}, {"width", 6}}));
+}
+
+std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const {
+    Road road(row);
+    std::vector<MissionStep> steps;
+    auto step = [&](const char* key, int count = 0) { steps.push_back({key, count, 0}); };
+    // The story's later steps open at its own events near the road's end (a hostage through his gate, the
+    // trustee's item), so they come last and lay no volume.
+    std::vector<StoryStep> story = row.goal == Goal::Exit ? exitSteps(row) : std::vector<StoryStep>{};
+    auto goalStep = [&] {
+        switch (row.goal) {
+        case Goal::Kill:
+            step("kill_all", row.soldiers());
+            break;
+        case Goal::Exit:
+            steps.push_back({story.front().key, story.front().count, 0});
+            break;
+        case Goal::Boss:
+            step(row.level == 60 ? "final" : "boss");
+            break;
+        }
+    };
+    // The first three levels teach the buttons around their goal.
+    if (row.level == 1) {
+        step("tut_move");
+        step("tut_attack");
+        goalStep();
+    } else if (row.level == 2) {
+        goalStep();
+        step("tut_potion");
+    } else if (row.level == 3) {
+        goalStep();
+        step("tut_bow");
+        step("tut_aim");
+    } else {
+        goalStep();
+    }
+    // The first of the level's companions and sights that it has.
+    if (row.horseback)
+        step("horse");
+    else if (row.wolves > 0)
+        step("wolf");
+    else if (row.ford)
+        step("water");
+    else if (row.allies > 0)
+        step("allies");
+    else if (row.villagers > 0)
+        step("village");
+    else if (row.deer > 0)
+        step("deer");
+
+    // Each later step opens where the hero walks over a volume across the road: the first well past what
+    // he can run in the three seconds before the first step shows, the closing one near the end.
+    double closingZ = 0;
+    if (row.goal == Goal::Boss) {
+        step("boss_near");
+        closingZ = road.goalZ - 28;
+    } else if (road.areas >= 3) {
+        step("last_group");
+        closingZ = road.areaZ(road.areas - 1) + 10;
+    }
+    for (size_t k = 1; k < steps.size(); ++k)
+        steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
+    if (closingZ > 0) steps.back().triggerZ = std::max(closingZ, steps[steps.size() - 2].triggerZ + 10);
+    for (size_t k = 1; k < story.size(); ++k)
+        steps.push_back({story[k].key, story[k].count, kOpenedByStory});
+    return steps;
+}
+
+Json LevelGenerator::level(const LevelRow& row) const {
+    Road road(row);
+    Json objects = Json::array();
+
+    // The base: the hero, the camera after him, the managers, the heads-up display, the menus.
+    std::string next = row.level < 60 ? "Level" + std::to_string(row.level + 1) : "Menu";
+    append(objects,
+           part("base").objects({{"level", row.level}, {"enemies", row.soldiers()}, {"next", next}}));
+    // The minimap: the radar on the HUD, the map camera over the hero.
+    addMinimap(objects, part("minimap").objects({}));
+    // The road: a walled strip of 30 m areas, the last one the goal's.
+    append(objects, part("road").objects({{"length", road.end + 10}, {"centre", road.end / 2 - 5}}));
+    addSoldiers(row, objects);
+    addGoal(row, objects);
+    if (row.deer > 0) addDeer(row, objects);
+    if (row.villagers > 0) addVillagers(row, objects);
+    if (row.allies > 0) addAllies(row, objects);
+    if (row.wolves > 0) addWolves(row, objects);
+    if (row.ford) addFord(row, objects);
+
+    std::vector<MissionStep> steps = missionSteps(row);
+    for (size_t k = 1; k < steps.size(); ++k)
+        if (steps[k].triggerZ != kOpenedByStory)
+            append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
+    // Hostages, the trustee, the horse and the race.
+    addStory(document, row,
+             {[this](const std::string& name) -> const Fragment& { return part(name); },
+              [&](const std::string& key) { return strings("missions", key, row.level); }});
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))
-            for (size_t k = 0; k < steps.size(); ++k)
+            for (size_t k = 0; k < steps.size(); ++k) {
+                Json texts = strings("missions", steps[k].key, row.level, steps[k].count);
                 for (size_t l = 0; l < 6; ++l)
-                    (*mission)["Gorev" + std::to_string(k + 1) + kStepSuffixes[l]] = steps[k][l];
+                    (*mission)["Gorev" + std::to_string(k + 1) + kStepSuffixes[l]] = texts[l];
+            }
     // A kill goal's bar has as many kills to fill as the level has soldiers.
     if (Json* bar = findObject(document["objects"], "Bar"))
         if (Json* canBari = findComponent(*bar, "CanBari")) {
@@ -157,6 +330,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
 std::map<std::string, Json> LevelGenerator::build() const {
     std::map<std::string, Json> scenes;
+    buildMenuScenes(tables_, scenes);
     for (const LevelRow& row : rows_)
         scenes["Level" + std::to_string(row.level)] = level(row);
     return scenes;

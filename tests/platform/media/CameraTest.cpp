@@ -1,5 +1,6 @@
 #include "platform/media/Camera.h"
 #include "platform/engine/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "tests/platform/media/MediaTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,61 @@ TEST(Camera, AViewportNarrowsTheViewItsRaysAndItsProjection) {
     Vec3 onScreen = map.worldToScreenPoint(corner.origin + corner.direction * 10);
     EXPECT_NEAR(onScreen.x, 1000, 0.01f);
     EXPECT_NEAR(onScreen.y, 400, 0.01f);
+}
+
+TEST(Camera, AViewportWidgetIsTheViewWhileShownAndNothingWhileHidden) {
+    test::MediaTestWorld t;
+    World& world = t.world();
+    world.service<Screen>().resize(1280, 720);
+    GameObject& canvas = world.createObject("HUD");
+    canvas.addComponent<Canvas>().referenceResolution = {1280, 720};
+    GameObject& panel = world.createObject("HaritaPanel", &canvas);
+    auto& rect = panel.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = {1, 1};
+    rect.pivot = {1, 1};
+    rect.anchoredPosition = {-20, -20};
+    rect.sizeDelta = {400, 300};
+    Camera& map = addCamera(world, "HaritaKamera", "Untagged");
+    map.gameObject().transform().setPosition({0, 40, 0});
+    map.gameObject().transform().setEulerAngles({90, 0, 0});
+    map.viewport = {0, 0, 0.1f, 0.1f}; // the widget wins
+    map.viewportWidget = &rect;
+
+    auto [x, y, width, height] = map.pixelRect();
+    EXPECT_FLOAT_EQ(x, 860);
+    EXPECT_FLOAT_EQ(y, 400);
+    EXPECT_FLOAT_EQ(width, 400);
+    EXPECT_FLOAT_EQ(height, 300);
+    EXPECT_NEAR(map.aspect(), 400.0f / 300.0f, 1e-5f);
+    expectNear(map.screenPointToRay(1060, 550).direction, map.transform().forward());
+
+    // Moved with the layout, as the panel is drawn that frame.
+    rect.anchoredPosition = {-120, -20};
+    EXPECT_FLOAT_EQ(map.pixelRect()[0], 760);
+
+    struct Case {
+        const char* what;
+        std::function<void()> hide, show;
+    };
+    const Case cases[] = {
+        {"panel closed", [&] { panel.setActive(false); }, [&] { panel.setActive(true); }},
+        {"canvas inactive", [&] { canvas.setActive(false); }, [&] { canvas.setActive(true); }},
+        {"canvas switched off", [&] { canvas.getComponent<Canvas>()->setEnabled(false); },
+         [&] { canvas.getComponent<Canvas>()->setEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hide();
+        EXPECT_EQ(map.pixelRect()[2], 0);
+        EXPECT_EQ(map.pixelRect()[3], 0);
+        c.show();
+        EXPECT_EQ(map.pixelRect()[2], 400);
+    }
+
+    // A panel that is gone never lets the map spread over the whole screen.
+    world.destroy(panel);
+    world.step(1.0 / 60);
+    EXPECT_EQ(map.pixelRect()[2], 0);
 }
 
 } // namespace

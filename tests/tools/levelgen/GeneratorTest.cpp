@@ -1,3 +1,4 @@
+#include "tests/support/RunSteppe.h"
 #include "tools/levelgen/Fragment.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/Overrides.h"
@@ -7,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace steppe::levelgen {
 namespace {
@@ -99,20 +102,51 @@ TEST(LevelGenerator, TheSameInputsWriteTheSameBytesAndABadRowWritesNothing) {
         EXPECT_EQ(std::string(e.what()), "Level9: code: unknown feature 'z'");
     }
     EXPECT_TRUE(fs::is_empty(content.dir / "scenes")) << "nothing is written";
+
+    RunResult tool = runBinary(LEVELGEN_BINARY, "--content " + content.dir.string());
+    EXPECT_EQ(tool.exitCode, 2);
+    EXPECT_EQ(tool.output, "levelgen: Level9: code: unknown feature 'z'\n");
+    EXPECT_TRUE(fs::is_empty(content.dir / "scenes")) << "nor by the tool";
 }
 
 TEST(LevelGenerator, AStepWithoutStringsNamesItsLevelAndKey) {
     ContentCopy content;
     {
         std::ofstream out(content.dir / "localization/missions.json", std::ios::trunc);
-        out << R"({"kill_all": {"tr": "x", "en": "x", "ru": "x", "es": "x", "ar": "x"}})";
+        out << R"({"tut_move": {"tr": "x", "en": "x", "ru": "x", "es": "x", "ar": "x"}})";
     }
     try {
         LevelGenerator(content.dir).build();
         ADD_FAILURE();
     } catch (const LevelTableError& e) {
-        EXPECT_EQ(std::string(e.what()), "Level1: mission: \"kill_all\" has no ur text");
+        EXPECT_EQ(std::string(e.what()), "Level1: mission: \"tut_move\" has no ur text");
     }
+}
+
+// The splash and the menu are committed as the generator writes them; a menu label whose table lacks a
+// language is refused, naming the scene and the key, and nothing is written.
+TEST(MenuScenes, AreCommittedAsWrittenAndALabelWithoutItsLanguagesIsRefused) {
+    auto scenes = LevelGenerator(fs::path(STEPPE_SOURCE_DIR) / "content").build();
+    for (const char* name : {"Splash", "Menu"}) {
+        std::ifstream in(fs::path(STEPPE_SOURCE_DIR) / "content/scenes" / (std::string(name) + ".json"),
+                         std::ios::binary);
+        std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(committed, sceneText(scenes.at(name))) << name << ": regenerate with levelgen";
+    }
+    EXPECT_EQ(scenes.at("Splash")["objects"][2]["components"][0]["loadLevel"], "Menu");
+
+    ContentCopy content;
+    {
+        std::ofstream out(content.dir / "localization/ui.json", std::ios::trunc);
+        out << R"({"Play": {"tr": "Oyna", "en": "Play", "ru": "x", "es": "x", "ar": "x"}})";
+    }
+    try {
+        LevelGenerator(content.dir).write(false);
+        ADD_FAILURE() << "a label without Urdu was taken";
+    } catch (const LevelTableError& e) {
+        EXPECT_EQ(std::string(e.what()), "Menu: label: \"Play\" has no ur text");
+    }
+    EXPECT_TRUE(fs::is_empty(content.dir / "scenes")) << "nothing is written";
 }
 
 } // namespace

@@ -37,6 +37,11 @@ TEST(LevelTable, ALevelsNumberSetsItsFighters) {
     EXPECT_EQ(s.wolfStrike, 55);
     // One group of three at level 1: strike 5 / 1.25 x health 104 / rate 100 x 6.
     EXPECT_NEAR(heroCost(parseLevelCode(1, "K3")), 4 * 1.04 * 6, 1e-9);
+    // Allies share the work: each ally's hit every 1.2 s and each wolf's strike every second join the rate.
+    double alone = heroCost(parseLevelCode(30, "K33"));
+    EXPECT_NEAR(heroCost(parseLevelCode(30, "K33a2")), alone * 100 / (100 + 2 * 45 / 1.2), 1e-9);
+    EXPECT_NEAR(heroCost(parseLevelCode(30, "K33w1")), alone * 100 / (100 + 55), 1e-9);
+    EXPECT_NEAR(heroCost(parseLevelCode(30, "K33a2w1")), alone * 100 / (100 + 2 * 45 / 1.2 + 55), 1e-9);
 }
 
 TEST(LevelTable, BadRowsNameTheirLevelAndField) {

@@ -1,0 +1,549 @@
+#include "tools/levelgen/MenuScenes.h"
+
+#include "tools/levelgen/LevelTable.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace steppe::levelgen {
+
+namespace {
+
+constexpr int kLevels = 60;
+constexpr const char* kLanguages[] = {"tr", "en", "ru", "es", "ar", "ur"};
+
+// --- Widgets, in the scene format.
+
+Json vec(double x, double y) {
+    return Json::array({x, y});
+}
+
+// A rectangle anchored, and pivoted, at one point of its parent.
+Json rectAt(double ax, double ay, double x, double y, double w, double h) {
+    return {{"type", "RectTransform"}, {"anchorMin", vec(ax, ay)},      {"anchorMax", vec(ax, ay)},
+            {"pivot", vec(ax, ay)},    {"anchoredPosition", vec(x, y)}, {"sizeDelta", vec(w, h)}};
+}
+
+Json centred(double x, double y, double w, double h) {
+    return rectAt(0.5, 0.5, x, y, w, h);
+}
+
+Json filling() {
+    return {{"type", "RectTransform"},
+            {"anchorMin", vec(0, 0)},
+            {"anchorMax", vec(1, 1)},
+            {"sizeDelta", vec(0, 0)}};
+}
+
+Json image(std::array<double, 4> color, const char* sprite = nullptr) {
+    Json c = {{"type", "Image"}};
+    if (sprite) c["sprite"] = sprite;
+    c["color"] = Json::array({color[0], color[1], color[2], color[3]});
+    return c;
+}
+
+// Text that never takes a press meant for the button under it.
+Json text(const std::string& value, int size) {
+    return {{"type", "Text"},
+            {"text", value},
+            {"fontSize", size},
+            {"alignment", "MiddleCenter"},
+            {"raycastTarget", false}};
+}
+
+Json action(const std::string& target, const std::string& component, const std::string& method) {
+    return {{"target", target}, {"component", component}, {"method", method}};
+}
+
+Json action(const std::string& target, const std::string& component, const std::string& method, Json arg) {
+    Json a = action(target, component, method);
+    a["arg"] = std::move(arg);
+    return a;
+}
+
+Json setActive(const std::string& target, bool value) {
+    return {{"target", target}, {"method", "setActive"}, {"arg", value}};
+}
+
+// An object whose id is its name, so references read as the names a designer sees.
+// Components and children as lists, so a list of one is never taken for the one element itself.
+using List = std::vector<Json>;
+
+Json object(const std::string& name, const List& components, const List& children = {}) {
+    Json o = {{"id", name}, {"name", name}, {"components", Json::array()}};
+    for (const Json& c : components)
+        o["components"].push_back(c);
+    for (const Json& c : children)
+        o["children"].push_back(c);
+    return o;
+}
+
+Json inactive(Json o) {
+    o["active"] = false;
+    return o;
+}
+
+const std::array<double, 4> kButtonColour = {0.55, 0.4, 0.15, 0.95};
+const std::array<double, 4> kPanelColour = {0.12, 0.1, 0.07, 1};
+
+// The scene's string tables; every label is checked to have all six languages.
+class Strings {
+public:
+    Strings(const std::map<std::string, Json>& tables, std::string scene)
+        : tables_(tables), scene_(std::move(scene)) {}
+
+    // A label the localization layer looks up at load: {"table", "key"}.
+    Json entry(const std::string& table, const std::string& key) const {
+        values(table, key, 0);
+        return {{"table", table}, {"key", key}};
+    }
+
+    // The six texts inline, {n} filled in: for texts the table holds only as a pattern.
+    Json inlined(const std::string& table, const std::string& key, int n) const {
+        return values(table, key, n);
+    }
+
+    // The same six texts as the fields of a behaviour that keeps one string a language.
+    void fields(Json& component, const std::string& table, const std::string& key, int n,
+                const std::array<const char*, 6>& names) const {
+        Json six = values(table, key, n);
+        for (size_t i = 0; i < names.size(); ++i)
+            component[names[i]] = six[kLanguages[i]];
+    }
+
+private:
+    Json values(const std::string& table, const std::string& key, int n) const {
+        std::string where = scene_ + ": label: ";
+        auto t = tables_.find(table);
+        if (t == tables_.end()) throw LevelTableError(where + "no string table \"" + table + "\"");
+        if (!t->second.contains(key))
+            throw LevelTableError(where + "no strings for \"" + key + "\" in " + table);
+        const Json& all = t->second[key];
+        Json out = Json::object();
+        for (const char* language : kLanguages) {
+            if (!all.contains(language) || !all[language].is_string())
+                throw LevelTableError(where + "\"" + key + "\" has no " + language + " text");
+            std::string s = all[language].get<std::string>();
+            if (size_t at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
+            out[language] = s;
+        }
+        return out;
+    }
+
+    const std::map<std::string, Json>& tables_;
+    std::string scene_;
+};
+
+// A label filling its parent, in the current language.
+Json label(const std::string& name, Json localized, int size) {
+    return object(name,
+                  {filling(), text("", size), {{"type", "LocalizedText"}, {"text", std::move(localized)}}});
+}
+
+Json button(const std::string& name, Json rect, Json onClick, const List& children = {},
+            std::array<double, 4> colour = kButtonColour) {
+    return object(name,
+                  {std::move(rect),
+                   image(colour),
+                   {{"type", "Button"}, {"onClick", std::move(onClick)}},
+                   {{"type", "ButtonSound"}, {"sound", "Click"}}},
+                  children);
+}
+
+// A button with a label of the ui table.
+Json labelled(const Strings& s, const std::string& name, Json rect, Json onClick, const std::string& key,
+              int size = 26) {
+    return button(name, std::move(rect), std::move(onClick),
+                  List{label(name + "Yazi", s.entry("ui", key), size)});
+}
+
+// From a screen back to the main panel.
+Json back(const Strings& s, const std::string& panel) {
+    return labelled(s, panel + "Geri", rectAt(0, 0, 20, 20, 200, 60),
+                    Json::array({setActive(panel, false), setActive("MainPanel", true)}), "Back");
+}
+
+Json title(const Strings& s, const std::string& name, const std::string& table, const std::string& key) {
+    return object(name, {rectAt(0.5, 1, 0, -20, 600, 50),
+                         text("", 34),
+                         {{"type", "LocalizedText"}, {"text", s.entry(table, key)}}});
+}
+
+Json panel(const std::string& name, const List& components, const List& children) {
+    List all = {filling(), image(kPanelColour)};
+    all.insert(all.end(), components.begin(), components.end());
+    return object(name, all, children);
+}
+
+// --- The screens.
+
+Json mainPanel(const Strings& s) {
+    auto opens = [](const char* screen) {
+        return Json::array({setActive("MainPanel", false), setActive(screen, true)});
+    };
+    return panel("MainPanel", {},
+                 {object("Baslik", {centred(0, 220, 600, 100), text("STEPPE", 72)}),
+                  labelled(s, "Oyna", centred(0, 70, 320, 80), opens("LevelPanel"), "Play", 32),
+                  labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
+                  labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
+                  button("Ayarlar", centred(0, -210, 320, 70), opens("OptionsPanel"),
+                         {label("AyarlarYazi", s.entry("Options", "Options"), 26)})});
+}
+
+// Sixty buttons in six rows of ten; the level-select screen marks the locked ones.
+Json levelPanel(const Strings& s) {
+    Json buttons = Json::array();
+    List children = {title(s, "BolumBaslik", "ui", "ChooseLevel")};
+    for (int n = 1; n <= kLevels; ++n) {
+        std::string name = "LevelButton" + std::to_string(n);
+        int column = (n - 1) % 10;
+        int row = (n - 1) / 10;
+        buttons.push_back({{"ref", name}});
+        // The number above the lock the locked sprite draws.
+        Json upperPart = filling();
+        upperPart["anchorMin"] = vec(0, 0.3);
+        children.push_back(
+            object(name,
+                   {rectAt(0, 1, 40 + 112 * column, -100 - 86 * row, 92, 76),
+                    image(kButtonColour, "LevelOpen"),
+                    {{"type", "Button"},
+                     {"onClick", Json::array({action("LevelPanel", "LoadScene", "ChangeToScene",
+                                                     "Level" + std::to_string(n))})}},
+                    {{"type", "ButtonSound"}, {"sound", "Click"}}},
+                   {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
+    }
+    children.push_back(back(s, "LevelPanel"));
+    Json changer = {{"type", "LoadScene"},
+                    {"UseLevelSystem", true},
+                    {"kilittexture", "LevelLocked"},
+                    {"Leveller", buttons}};
+    return panel("LevelPanel", {changer}, children);
+}
+
+// One item of the shop: its button, lock and information panel.
+struct ShopItem {
+    const char* id;
+    const char* lock;
+    const char* name;
+    int number;
+    int damage;
+    int defence;
+};
+
+// In the order of the shop's flags; pair 3 serves swords 6 to 8 and shields 6 and 7.
+constexpr ShopItem kShopItems[] = {
+    {"Kilic1", nullptr, "sword", 1, 0, 0},
+    {"Kilic2", "Kilit2", "sword", 2, 40, 0},
+    {"Kilic3", "Kilit3", "sword", 3, 75, 0},
+    {"Kilic4", "Kilit4", "sword", 4, 100, 0},
+    {"Kilic5", "Kilit5", "sword", 5, 200, 0},
+    {"Kilic6", "Kilit11", "sword", 6, 5, 0},
+    {"Kilic7", "Kilit12", "sword", 7, 10, 0},
+    {"Kilic8", "Kilit13", "sword", 8, 16, 0},
+    {"Armor1", nullptr, "armour", 1, 0, 0},
+    {"Armor2", "Kilit16", "armour", 2, 0, 1000},
+    {"Armor3", "Kilit15", "armour", 3, 0, 2000},
+    {"Kalkan1", nullptr, "shield", 1, 0, 0},
+    {"Kalkan2", "Kilit6", "shield", 2, 0, 4},
+    {"Kalkan3", "Kilit7", "shield", 3, 0, 6},
+    {"Kalkan4", "Kilit8", "shield", 4, 0, 8},
+    {"Kalkan5", "Kilit9", "shield", 5, 0, 10},
+    {"Kalkan6", "KilitKalkan6", "shield", 6, 0, 1},
+    {"Kalkan7", "KilitKalkan7", "shield", 7, 0, 2},
+    {"Yay1", nullptr, "bow", 1, 95, 0},
+    {"Yay2", "KilitYay", "bow", 2, 160, 0},
+    {"Yay3", "Kilit14", "bow", 3, 160, 0},
+    {"Bozkurt", "Kilit10", "wolf", 0, 50, 0},
+    {"Sifa", nullptr, "potion", 0, 0, 0},
+    {"Ok", nullptr, "arrows", 0, 0, 0},
+};
+
+Json infoPanel(const Strings& s, const ShopItem& item) {
+    std::string panelName = std::string("Info_") + item.id;
+    auto line = [&](const char* part, double y) {
+        return object(panelName + "_" + part, {rectAt(0, 1, 10, y, 340, 46), text("", 22)});
+    };
+    Json info = {{"type", "WeaponsInfoGet"}};
+    s.fields(info, "items", item.name, item.number,
+             {"itemNameTr", "itemNameEng", "itemNameRus", "itemNameEsp", "itemNameArb", "itemNameUrdu"});
+    info["InfoText"] = {{"ref", panelName + "_Info"}};
+    info["DamageText"] = {{"ref", panelName + "_Damage"}};
+    info["DamageValue"] = item.damage;
+    info["DefenceValue"] = item.defence;
+    info["DefenceText"] = {{"ref", panelName + "_Defence"}};
+    info["ItemNameText"] = {{"ref", panelName + "_Name"}};
+    info["ItemNameHeaderText"] = {{"ref", panelName + "_Header"}};
+    s.fields(info, "items", std::string(item.name) + "_info", 0, {"Tr", "Eng", "Rus", "Esp", "Arb", "Urdu"});
+    return inactive(object(panelName,
+                           {rectAt(1, 1, -20, -130, 360, 300), image({0.15, 0.12, 0.08, 0.9}), info},
+                           {line("Header", -8), line("Name", -62), line("Info", -116), line("Damage", -170),
+                            line("Defence", -224)}));
+}
+
+Json shopPanel(const Strings& s) {
+    Json shop = {{"type", "EnvanterSecim"}};
+    List children;
+    int index = 0;
+    for (const ShopItem& item : kShopItems) {
+        std::string id = item.id;
+        // A tap highlights the item and shows its panel alone.
+        Json onClick = Json::array({action("ShopPanel", "EnvanterSecim", id + "Sec")});
+        for (const ShopItem& other : kShopItems)
+            if (&other != &item) onClick.push_back(setActive(std::string("Info_") + other.id, false));
+        onClick.push_back(setActive("Info_" + id, true));
+        List parts = {
+            object("Item_" + id + "_Yazi",
+                   {filling(),
+                    text("", 16),
+                    {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}})};
+        if (item.lock) {
+            parts.push_back(object(item.lock, {filling(), [] {
+                                                   Json lock = image({0, 0, 0, 0.55}, "Lock");
+                                                   lock["raycastTarget"] = false;
+                                                   return lock;
+                                               }()}));
+            shop[item.lock] = {{"ref", item.lock}};
+        }
+        int column = index % 8;
+        int row = index / 8;
+        ++index;
+        children.push_back(button("Item_" + id, rectAt(0, 1, 20 + 108 * column, -100 - 108 * row, 100, 100),
+                                  onClick, parts, {0.45, 0.35, 0.2, 0.95}));
+    }
+    for (const ShopItem& item : kShopItems)
+        children.push_back(infoPanel(s, item));
+    // The three pairs of select and buy buttons, each under the one before.
+    for (int pair = 1; pair <= 3; ++pair) {
+        std::string suffix = pair == 1 ? "" : std::to_string(pair);
+        double y = -380 - 70.0 * pair;
+        children.push_back(labelled(s, "SecimButton" + suffix, rectAt(1, 1, -200, y, 170, 60),
+                                    Json::array({action("ShopPanel", "EnvanterSecim", "Secim")}), "Select",
+                                    22));
+        children.push_back(labelled(s, "SatinAlButton" + suffix, rectAt(1, 1, -20, y, 170, 60),
+                                    Json::array({action("ShopPanel", "EnvanterSecim", "SatınAl")}), "Buy",
+                                    22));
+        shop["SecimButton" + suffix] = {{"ref", "SecimButton" + suffix}};
+        shop["SatinAlButton" + suffix] = {{"ref", "SatinAlButton" + suffix}};
+    }
+    children.push_back(back(s, "ShopPanel"));
+    return panel("ShopPanel", {shop}, children);
+}
+
+Json heroPanel(const Strings& s) {
+    auto portrait = [](const char* name, std::array<double, 4> colour) {
+        return object(name, {centred(0, 40, 240, 320), image(colour, name)});
+    };
+    auto nameplate = [](const char* name, const char* hero) {
+        return object(name, {centred(0, -150, 300, 50), text(hero, 32)});
+    };
+    auto heroes = [](const char* method) { return Json::array({action("HeroPanel", "Choosen", method)}); };
+    Json chooser = {{"type", "Choosen"},
+                    {"SecimButton", {{"ref", "HeroSecim"}}},
+                    {"Tarvans", {{"ref", "Tarvans"}}},
+                    {"Selvars", {{"ref", "Selvars"}}},
+                    {"Kemrins", {{"ref", "Kemrins"}}},
+                    {"loadLevel", "Menu"},
+                    {"Yay1", {{"ref", "HeroYay1"}}},
+                    {"Yay2", {{"ref", "HeroYay2"}}},
+                    {"TarvanText", {{"ref", "TarvanText"}}},
+                    {"SelvarText", {{"ref", "SelvarText"}}},
+                    {"KemrinText", {{"ref", "KemrinText"}}},
+                    {"KemrinKilit", {{"ref", "KemrinKilit"}}}};
+    Json lock = image({0, 0, 0, 0.6}, "Lock");
+    lock["raycastTarget"] = false;
+    return panel("HeroPanel", {chooser},
+                 {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans", {0.55, 0.35, 0.2, 1}),
+                  portrait("Selvars", {0.25, 0.4, 0.55, 1}), portrait("Kemrins", {0.45, 0.2, 0.45, 1}),
+                  object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
+                  object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
+                  nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
+                  nameplate("KemrinText", "Kemrin"),
+                  inactive(object("KemrinKilit", {centred(0, 40, 120, 120), lock},
+                                  {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)})),
+                  button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
+                         {object("HeroSolYazi", {filling(), text("<", 40)})}),
+                  button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
+                         {object("HeroSagYazi", {filling(), text(">", 40)})}),
+                  labelled(s, "HeroSecim", centred(0, -230, 240, 70), heroes("Secim"), "Select"),
+                  back(s, "HeroPanel")});
+}
+
+Json optionsPanel(const Strings& s) {
+    struct Language {
+        const char* button;
+        const char* method;
+        const char* indicator;
+        const char* name;
+    };
+    const Language languages[] = {
+        {"DilTurkce", "Turkce", "TR", "Türkçe"},       {"DilEnglish", "ingilizce", "EN", "English"},
+        {"DilArapca", "Arapca", "AR", "العربية"},      {"DilRusca", "Rusca", "RU", "Русский"},
+        {"DilSpanish", "ispanyolca", "SP", "Español"}, {"DilUrduca", "Urduca", "UR", "اردو"}};
+    auto dil = [](const char* method) { return Json::array({action("OptionsPanel", "Dil", method)}); };
+    auto rowLabel = [&](const std::string& name, double y, const std::string& table, const std::string& key) {
+        return object(name, {centred(-330, y, 300, 36),
+                             text("", 22),
+                             {{"type", "LocalizedText"}, {"text", s.entry(table, key)}}});
+    };
+    List children = {title(s, "AyarlarBaslik", "Options", "Options"),
+                     rowLabel("DilYazi", 200, "ui", "Language")};
+    Json chooser = {{"type", "Dil"}, {"MyToggle", {{"ref", "Toggle"}}}};
+    double x = -290;
+    for (const Language& l : languages) {
+        children.push_back(button(l.button, centred(x, 150, 110, 44), dil(l.method),
+                                  {object(std::string(l.button) + "Yazi", {filling(), text(l.name, 18)})},
+                                  {0.25, 0.25, 0.3, 1}));
+        children.push_back(inactive(object(l.indicator, {centred(x, 122, 110, 6), image({1, 0.8, 0.2, 1})})));
+        chooser[l.indicator] = {{"ref", l.indicator}};
+        x += 116;
+    }
+    children.push_back(button("DilSol", centred(-385, 150, 44, 44), dil("Sol"),
+                              {object("DilSolYazi", {filling(), text("<", 24)})}, {0.25, 0.25, 0.3, 1}));
+    children.push_back(button("DilSag", centred(385, 150, 44, 44), dil("Sag"),
+                              {object("DilSagYazi", {filling(), text(">", 24)})}, {0.25, 0.25, 0.3, 1}));
+
+    children.push_back(rowLabel("JoystikYazi", 70, "ui", "DynamicJoystick"));
+    Json check = image({0.2, 0.9, 0.3, 1});
+    children.push_back(object("Toggle",
+                              {centred(0, 70, 44, 44),
+                               image({0.35, 0.35, 0.4, 1}),
+                               {{"type", "Toggle"},
+                                {"isOn", true},
+                                {"graphic", {{"ref", "ToggleIsaret"}}},
+                                {"onValueChanged", dil("DinamikJoystikAcik")}}},
+                              {object("ToggleIsaret", {centred(0, 0, 32, 32), check})}));
+
+    auto slider = [](const std::string& name, double y, double from, double to, double value, Json onChange) {
+        Json fill = {{"type", "RectTransform"},
+                     {"anchorMin", vec(0, 0)},
+                     {"anchorMax", vec(0, 1)},
+                     {"anchoredPosition", vec(0, 0)},
+                     {"sizeDelta", vec(0, 0)}};
+        Json widget = {{"type", "Slider"},
+                       {"minValue", from},
+                       {"maxValue", to},
+                       {"value", value},
+                       {"fillRect", {{"ref", name + "Dolgu"}}},
+                       {"onValueChanged", std::move(onChange)}};
+        return object(name, {centred(100, y, 360, 22), image({0.35, 0.35, 0.4, 1}), widget},
+                      {object(name + "Dolgu", {fill, image({0.3, 0.6, 1, 1})})});
+    };
+    children.push_back(rowLabel("SesYazi", 10, "Options", "Volume"));
+    children.push_back(
+        slider("VolumeSlider", 10, 0, 1, 0, Json::array({action("Settings", "Volume", "VolumeControl")})));
+    children.push_back(rowLabel("HassasiyetYazi", -50, "Options", "Sensitivity"));
+    children.push_back(
+        slider("SensitivitySlider", -50, 1, 10, 1,
+               Json::array({action("Settings", "CameraSensivity", "CameraSensivityControl")})));
+    children.push_back(object("SensitivityValue", {centred(320, -50, 60, 36), text("", 22)}));
+
+    auto dropdown = [](const std::string& name, double y, Json widget) {
+        widget["type"] = "Dropdown";
+        widget["captionText"] = {{"ref", name + "Yazi"}};
+        List components = {centred(100, y, 360, 40), image({0.35, 0.35, 0.4, 1}), widget};
+        return std::pair{name, components};
+    };
+    children.push_back(rowLabel("KaliteYazi", -110, "Options", "Quality"));
+    {
+        auto [name, components] =
+            dropdown("QualityDropdown", -110,
+                     {{"options", {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"}},
+                      {"value", 2},
+                      {"onValueChanged", Json::array({action("Settings", "Quality", "SetQualityLevel")})}});
+        children.push_back(
+            object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
+    }
+    children.push_back(rowLabel("MenuDiliYazi", -170, "Options", "MenuLanguage"));
+    {
+        auto [name, components] = dropdown("LanguageDropdown", -170, Json::object());
+        components.push_back(
+            {{"type", "LocalizationDropdown"}, {"m_Languages", s.entry("Options", "LanguageName")}});
+        children.push_back(
+            object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
+    }
+    children.push_back(back(s, "OptionsPanel"));
+    return panel("OptionsPanel", {chooser}, children);
+}
+
+// Money, potions and arrows, over every screen.
+List purse() {
+    auto line = [](const char* name, double y, std::array<double, 4> colour) {
+        Json t = text("0", 26);
+        t["alignment"] = "UpperRight";
+        t["color"] = Json::array({colour[0], colour[1], colour[2], colour[3]});
+        return object(name, {rectAt(1, 1, -30, y, 200, 32), t});
+    };
+    return {line("MoneyText", -20, {1, 0.85, 0.2, 1}), line("PotionText", -54, {0.9, 0.3, 0.3, 1}),
+            line("ArrowText", -88, {0.9, 0.9, 0.9, 1})};
+}
+
+Json cameraStates() {
+    Json states = Json::array();
+    for (const char* name : {"Walk", "Run", "Aim", "Dead", "Ride", "RideAim", "SwimAim"})
+        states.push_back({{"name", name}});
+    return object("CameraStates", {{{"type", "CameraStateList"}, {"states", states}}});
+}
+
+Json menu(const std::map<std::string, Json>& tables) {
+    Strings s(tables, "Menu");
+    List canvasChildren = {mainPanel(s), levelPanel(s), shopPanel(s), heroPanel(s), optionsPanel(s)};
+    for (Json& line : purse())
+        canvasChildren.push_back(std::move(line));
+
+    Json objects = Json::array();
+    objects.push_back({{"id", "Main Camera"},
+                       {"name", "Main Camera"},
+                       {"tag", "MainCamera"},
+                       {"transform", {{"position", {0, 1.6, -6}}}},
+                       {"components",
+                        {{{"type", "Camera"}, {"fieldOfView", 55}},
+                         {{"type", "MenuCamControl"}, {"currentMount", {{"ref", "KameraNoktasi"}}}}}}});
+    objects.push_back(
+        {{"id", "KameraNoktasi"}, {"name", "KameraNoktasi"}, {"transform", {{"position", {0, 1.8, -5}}}}});
+    objects.push_back(
+        object("Managers", {{{"type", "MoneyManager"}, {"moneyText", {{"ref", "MoneyText"}}}},
+                            {{"type", "CanManager"}, {"canText", {{"ref", "PotionText"}}}},
+                            {{"type", "ArrowManager"}, {"ArrowText", {{"ref", "ArrowText"}}}}}));
+    objects.push_back(object("Music", {{{"type", "AudioSource"}, {"loop", true}, {"playOnAwake", false}}}));
+    objects.push_back(cameraStates());
+    objects.push_back(object(
+        "Settings", {{{"type", "Volume"}, {"sd", {{"ref", "VolumeSlider"}}}, {"As", {{"ref", "Music"}}}},
+                     {{"type", "CameraSensivity"},
+                      {"sensivitySlider", {{"ref", "SensitivitySlider"}}},
+                      {"cameraState", {{"ref", "CameraStates"}}},
+                      {"currentSensivityText", {{"ref", "SensitivityValue"}}}},
+                     {{"type", "Quality"}, {"qualityDropdown", {{"ref", "QualityDropdown"}}}}}));
+    objects.push_back(
+        object("MenuCanvas", {{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}}}, canvasChildren));
+    // Last in the file, so every screen's behaviours have started before their panels hide.
+    Json hide = Json::array();
+    for (const char* screen : {"LevelPanel", "ShopPanel", "HeroPanel", "OptionsPanel"})
+        hide.push_back(setActive(screen, false));
+    objects.push_back(
+        object("MenuAcilis", {{{"type", "RunOnStart"}, {"Active", true}, {"time", 0}, {"OnStart", hide}}}));
+    return {{"objects", objects}};
+}
+
+Json splash() {
+    return {{"objects",
+             {{{"id", "Main Camera"},
+               {"name", "Main Camera"},
+               {"tag", "MainCamera"},
+               {"components", {{{"type", "Camera"}}}}},
+              object("SplashCanvas", {{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}}},
+                     {object("SplashImage", {filling(), image({1, 1, 1, 1}, "Splash")},
+                             {object("SplashYazi", {centred(0, 0, 800, 140), text("STEPPE", 96)})})}),
+              object("Splash", {{{"type", "SplashFade"},
+                                 {"splashImage", {{"ref", "SplashImage"}}},
+                                 {"loadLevel", "Menu"}}})}}};
+}
+
+} // namespace
+
+void buildMenuScenes(const std::map<std::string, Json>& tables, std::map<std::string, Json>& scenes) {
+    scenes["Splash"] = splash();
+    scenes["Menu"] = menu(tables);
+}
+
+} // namespace steppe::levelgen
