@@ -102,6 +102,7 @@ struct World::Impl {
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services;
     Json sceneSettings = Json::object();
+    std::filesystem::path sceneFile;
     std::vector<std::pair<std::string, ObjectRef>> templates;
 
     template <class F>
@@ -139,6 +140,10 @@ const std::vector<GameObject*>& World::objects() const {
 }
 const nlohmann::ordered_json& World::sceneSettings() const {
     return impl_->sceneSettings;
+}
+
+const std::filesystem::path& World::sceneFile() const {
+    return impl_->sceneFile;
 }
 
 GameObject* World::objectAt(SlotId id) const {
@@ -367,6 +372,7 @@ void World::adopt(BuiltScene& built, bool asScene, GameObject* parent) {
             root->transform_.setParent(parent, false);
     if (asScene) {
         impl_->sceneSettings = built.settings;
+        impl_->sceneFile = built.file;
         impl_->forEachService([&](WorldService& s) { s.sceneLoaded(impl_->sceneSettings); });
     }
     // Everything is in place before the first Awake, so finds in Awake see the whole scene.

@@ -101,6 +101,8 @@ public:
     Random& random() { return random_; }
     const WorldOptions& options() const { return options_; }
     const nlohmann::ordered_json& sceneSettings() const;
+    // The file the running scene was built from (a document's label for one given in code).
+    const std::filesystem::path& sceneFile() const;
 
     template <class S>
     S& service() {

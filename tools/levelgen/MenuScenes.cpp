@@ -66,10 +66,10 @@ Json setActive(const std::string& target, bool value) {
     return {{"target", target}, {"method", "setActive"}, {"arg", value}};
 }
 
-// An object whose id is its name, so references read as the names a designer sees.
 // Components and children as lists, so a list of one is never taken for the one element itself.
 using List = std::vector<Json>;
 
+// An object whose id is its name, so references read as the names a designer sees.
 Json object(const std::string& name, const List& components, const List& children = {}) {
     Json o = {{"id", name}, {"name", name}, {"components", Json::array()}};
     for (const Json& c : components)
@@ -532,8 +532,8 @@ Json splash() {
                {"tag", "MainCamera"},
                {"components", {{{"type", "Camera"}}}}},
               object("SplashCanvas", {{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}}},
-                     {object("SplashImage", {filling(), image({1, 1, 1, 1}, "Splash")},
-                             {object("SplashYazi", {centred(0, 0, 800, 140), text("STEPPE", 96)})})}),
+                     // Only the picture fades, so it carries the whole splash.
+                     {object("SplashImage", {filling(), image({1, 1, 1, 1}, "Splash")})}),
               object("Splash", {{{"type", "SplashFade"},
                                  {"splashImage", {{"ref", "SplashImage"}}},
                                  {"loadLevel", "Menu"}}})}}};

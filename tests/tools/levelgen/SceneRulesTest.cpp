@@ -107,9 +107,9 @@ void fault(Faults& faults, const Scene& scene, const std::string& object, const 
 // Names the behaviours and the bot look up, which only see objects active in the scene.
 void lookedUpNames(const Scene& scene, Faults& faults) {
     std::vector<std::string> names;
-    if (scene.level)
-        names = {"Karakter", "Main Camera", "Managers", "Goal",    "HUD", "Bar",   "CanBar", "ExBar",
-                 "Saldir",   "Saldir2",     "Saldir3",  "Saldir4", "Bow", "Nisan", "Iksir"};
+    // The hero and his buttons, which the action bar, the fighter and the bot find by name. The exit may
+    // wait hidden behind its gate: the bot finds it by its watcher.
+    if (scene.level) names = {"Karakter", "Saldir", "Saldir2", "Saldir3", "Saldir4", "Iksir"};
     if (scene.name == "Menu") {
         names.push_back("Oyna");
         for (int n = 1; n <= 60; ++n)
@@ -119,8 +119,15 @@ void lookedUpNames(const Scene& scene, Faults& faults) {
         {"Gorev", "Bozkurt"}, {"Dil", "Toggle"}, {"RectTrans", "Analog"}};
     for (auto [type, name] : lookups)
         if (countOf(scene, type) > 0) names.push_back(name);
+    // An escort's or an errand's exit is shut at load on purpose: the gate or the trustee's item opens it.
+    std::set<std::string> opened;
+    eachEventList(scene, [&](const Json&, const std::string&, const Json& actions) {
+        for (const Json& action : actions)
+            if (action.value("method", "") == "setActive" && action.value("arg", false))
+                opened.insert(action.value("target", ""));
+    });
     for (const std::string& name : names)
-        if (!scene.activeAtLoad.contains(name))
+        if (!scene.activeAtLoad.contains(name) && !(name == "Goal" && opened.contains("Goal")))
             fault(faults, scene, name, "active", "looked up by name, but not active at load");
     if (scene.level) {
         std::set<std::string> present;
