@@ -130,14 +130,15 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
             exitCode = 3;
             break;
         }
+        // The line asked for ends the run at its frame, whatever that frame went on to ask.
+        if (untilReached) {
+            ending = until;
+            break;
+        }
         // Ends after the frame's commit, so every write of the frames played is on disk.
         if (world.scenes().refusedLoads() > 0) {
             ending = "a refused scene";
             exitCode = 2;
-            break;
-        }
-        if (untilReached) {
-            ending = until;
             break;
         }
     }

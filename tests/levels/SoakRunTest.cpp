@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ int shippedLevels() {
     return n;
 }
 
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The campaign as a player plays it, from "Splash", every level in turn and back to "Menu" after each, with
 // the engine's counts and the resident size at every visit to "Menu". Long: scripts/test.sh runs it in the
 // sanitizer tree (STEPPE_SOAK=1), where a leak at exit fails the run too; STEPPE_SOAK_LEVELS shortens it.
@@ -34,18 +40,20 @@ TEST(Soak, TheCampaignKeepsMemoryFlatAtEveryVisitToTheMenu) {
     int levels = shippedLevels();
     if (const char* asked = std::getenv("STEPPE_SOAK_LEVELS"); asked && *asked)
         levels = std::min(levels, std::atoi(asked));
-    // Two visits to compare after the first: the menu after the first level and after the second.
-    if (levels < 3) GTEST_SKIP() << "the soak needs three levels, " << levels << " to play";
-    std::cout << "soak: the campaign through Level" << levels << " of " << shippedLevels() << "\n";
+    if (levels < 1) GTEST_SKIP() << "no level to play";
+    std::cout << "soak: the campaign through Level" << levels << " of " << shippedLevels() << " levels\n";
 
     TempDir dir;
     const fs::path log = dir.path / "memory.jsonl";
     fs::create_directories(dir.path / "data");
-    // Won the last level played: the next one is open.
-    RunResult run =
-        runSteppe("--headless --scene Splash --autoplay --data-dir " + (dir.path / "data").string() +
-                  " --until store:Level" + std::to_string(levels + 1) + " --seconds " +
-                  std::to_string(levels * 400) + " --memory-log " + log.string());
+    // Back in the menu after the last level played: its next level's button pressed (the campaign's end
+    // writes "Level61" instead).
+    const std::string next = "LevelButton" + std::to_string(levels + 1);
+    const bool menuHasNext = readAll(scenes / "Menu.json").find("\"" + next + "\"") != std::string::npos;
+    const std::string until = menuHasNext ? "click:" + next : "store:Level" + std::to_string(levels + 1);
+    RunResult run = runSteppe("--headless --scene Splash --autoplay --data-dir " +
+                              (dir.path / "data").string() + " --until " + until + " --seconds " +
+                              std::to_string(levels * 400) + " --memory-log " + log.string());
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
 
     std::vector<Json> visits;
@@ -55,6 +63,10 @@ TEST(Soak, TheCampaignKeepsMemoryFlatAtEveryVisitToTheMenu) {
         if (entry["scene"] == "Menu") visits.push_back(entry);
     }
     ASSERT_GE(visits.size(), size_t(levels)) << "one visit to the menu before each level";
+    if (visits.size() < 3)
+        std::cout << "soak: " << visits.size()
+                  << " visits to the menu: nothing to compare until more levels ship\n";
+    if (visits.size() < 2) return;
     Json second = visits[1];
     for (size_t i = 2; i < visits.size(); ++i) {
         Json counts = visits[i], expected = second;
