@@ -534,7 +534,9 @@ struct Renderer::Impl {
             glViewport(left, bottom, across, up);
             glScissor(left, bottom, across, up);
             glEnable(GL_SCISSOR_TEST);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            // A view shown in a panel is a picture of its own, not an overlay on the view behind it.
+            glClear(camera->viewportWidget.assigned() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                      : GL_DEPTH_BUFFER_BIT);
             camera->render(
                 [&](Camera& c) { drawView(viewOf(c), c.aspect(), c.gameObject().compareTag("MainCamera")); });
             glDisable(GL_SCISSOR_TEST);

@@ -41,6 +41,23 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
+// the hero.
+void addMinimap(Json& objects, const Json& minimap) {
+    for (const Json& object : minimap) {
+        const bool camera = object.value("name", "") == "HaritaKamera";
+        Json* parent = findObject(objects, camera ? "Karakter" : "HUD");
+        if (!parent) throw LevelTableError("the minimap part needs \"Karakter\" and \"HUD\" in the base");
+        Json& children = (*parent)["children"];
+        if (!children.is_array()) children = Json::array();
+        auto at = children.end();
+        if (!camera)
+            for (auto it = children.begin(); it != children.end(); ++it)
+                if (it->value("name", "") == "HaritaPanel") at = std::next(it);
+        children.insert(at, object);
+    }
+}
+
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream all;
@@ -198,14 +215,16 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     Road road(row);
     std::vector<MissionStep> steps;
     auto step = [&](const char* key, int count = 0) { steps.push_back({key, count, 0}); };
+    // The story's later steps open at its own events near the road's end (a hostage through his gate, the
+    // trustee's item), so they come last and lay no volume.
+    std::vector<StoryStep> story = row.goal == Goal::Exit ? exitSteps(row) : std::vector<StoryStep>{};
     auto goalStep = [&] {
         switch (row.goal) {
         case Goal::Kill:
             step("kill_all", row.soldiers());
             break;
         case Goal::Exit:
-            for (const StoryStep& story : exitSteps(row))
-                steps.push_back({story.key, story.count, 0});
+            steps.push_back({story.front().key, story.front().count, 0});
             break;
         case Goal::Boss:
             step(row.level == 60 ? "final" : "boss");
@@ -254,6 +273,8 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     for (size_t k = 1; k < steps.size(); ++k)
         steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
     if (closingZ > 0) steps.back().triggerZ = std::max(closingZ, steps[steps.size() - 2].triggerZ + 10);
+    for (size_t k = 1; k < story.size(); ++k)
+        steps.push_back({story[k].key, story[k].count, kOpenedByStory});
     return steps;
 }
 
@@ -265,6 +286,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
     std::string next = row.level < 60 ? "Level" + std::to_string(row.level + 1) : "Menu";
     append(objects,
            part("base").objects({{"level", row.level}, {"enemies", row.soldiers()}, {"next", next}}));
+    // The minimap: the radar on the HUD, the map camera over the hero.
+    addMinimap(objects, part("minimap").objects({}));
     // The road: a walled strip of 30 m areas, the last one the goal's.
     append(objects, part("road").objects({{"length", road.end + 10}, {"centre", road.end / 2 - 5}}));
     addSoldiers(row, objects);
@@ -277,7 +300,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
     std::vector<MissionStep> steps = missionSteps(row);
     for (size_t k = 1; k < steps.size(); ++k)
-        append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
+        if (steps[k].triggerZ != kOpenedByStory)
+            append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
     // The heads-up display's icons and glyphs, recharge sweeps and hit flash, merged into the base's by name.

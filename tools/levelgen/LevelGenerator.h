@@ -20,6 +20,8 @@ struct MissionStep {
     int count = 0;
     double triggerZ = 0;
 };
+// The triggerZ of a step that the level's story opens by its own event.
+constexpr double kOpenedByStory = -1;
 
 class LevelGenerator {
 public:
