@@ -37,14 +37,20 @@ trap 'rm -rf "$work"' EXIT
 play() {
     local n=$1 dir="$work/$1"
     mkdir -p "$dir/data"
-    local rc=0
+    local args
     if [ "$n" = campaign ]; then
-        "$steppe" --headless --scene Splash --autoplay --data-dir "$dir/data" \
-            --until "analytics:Level${last}Completed" --seconds $((320 * last)) >"$dir/out" 2>&1 || rc=$?
+        args=(--scene Splash --until "analytics:Level${last}Completed" --seconds $((320 * last)))
     else
-        "$steppe" --headless --scene "Level$n" --autoplay --data-dir "$dir/data" \
-            --until "analytics:Level${n}Completed" --seconds 900 >"$dir/out" 2>&1 || rc=$?
+        args=(--scene "Level$n" --until "analytics:Level${n}Completed" --seconds 900)
     fi
+    "$steppe" --headless --autoplay --data-dir "$dir/data" "${args[@]}" >"$dir/out" 2>&1 &
+    local pid=$! rc=0
+    # A level must be won at the first try: a loss ends the run at once, not after the bot's retries.
+    while kill -0 "$pid" 2>/dev/null; do
+        if grep -q "^autoplay: Level[0-9]* lost " "$dir/out"; then kill "$pid" 2>/dev/null || true; fi
+        sleep 0.5
+    done
+    wait "$pid" || rc=$?
     echo "$rc" >"$dir/rc"
 }
 export -f play

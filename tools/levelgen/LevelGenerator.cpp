@@ -299,9 +299,11 @@ Json LevelGenerator::level(const LevelRow& row) const {
     if (row.ford) addFord(row, objects);
 
     std::vector<MissionStep> steps = missionSteps(row);
+    // A rider's own body is off in the saddle: his horse crosses the volumes, anywhere on the plain.
+    const Fragment& volume = part(row.horseback ? "mission-step-mounted" : "mission-step");
     for (size_t k = 1; k < steps.size(); ++k)
         if (steps[k].triggerZ != kOpenedByStory)
-            append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
+            append(objects, volume.objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
     // The heads-up display's icons and glyphs, recharge sweeps and hit flash, merged into the base's by name.
@@ -349,6 +351,7 @@ std::vector<std::string> LevelGenerator::write(bool check) const {
         }
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
+        if (written_) written_(file, document);
     }
     return differing;
 }

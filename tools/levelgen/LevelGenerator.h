@@ -3,6 +3,7 @@
 #include "platform/engine/Reflection.h"
 #include "tools/levelgen/Fragment.h"
 #include "tools/levelgen/LevelTable.h"
+#include "tools/levelgen/NavigationBake.h"
 
 #include <filesystem>
 #include <map>
@@ -35,6 +36,8 @@ public:
     // Writes every scene under content/scenes; with `check`, writes nothing and returns the names whose
     // committed bytes differ from what the generator makes.
     std::vector<std::string> write(bool check) const;
+    // Called after each scene is written (the navigation mesh bake).
+    void onWritten(SceneWritten hook) { written_ = std::move(hook); }
 
 private:
     const Fragment& part(const std::string& name) const;
@@ -53,6 +56,7 @@ private:
     std::vector<LevelRow> rows_;
     std::map<std::string, Fragment> parts_;
     std::map<std::string, Json> tables_;
+    SceneWritten written_;
 };
 
 } // namespace steppe::levelgen

@@ -66,10 +66,10 @@ Json setActive(const std::string& target, bool value) {
     return {{"target", target}, {"method", "setActive"}, {"arg", value}};
 }
 
-// An object whose id is its name, so references read as the names a designer sees.
 // Components and children as lists, so a list of one is never taken for the one element itself.
 using List = std::vector<Json>;
 
+// An object whose id is its name, so references read as the names a designer sees.
 Json object(const std::string& name, const List& components, const List& children = {}) {
     Json o = {{"id", name}, {"name", name}, {"components", Json::array()}};
     for (const Json& c : components)
