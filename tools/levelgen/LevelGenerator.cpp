@@ -307,8 +307,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
     // The heads-up display's icons and glyphs, recharge sweeps and hit flash, merged into the base's by name.
-    if (findObject(document["objects"], "HUD"))
-        mergeOverrides(document, JsonFile::read(content_ / "levels/parts/hud-cues.json"));
+    mergeOverrides(document, JsonFile::read(content_ / "levels/parts/hud-cues.json"));
     // Hostages, the trustee, the horse and the race.
     addStory(document, row,
              {[this](const std::string& name) -> const Fragment& { return part(name); },
