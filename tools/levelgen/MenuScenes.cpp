@@ -532,8 +532,8 @@ Json splash() {
                {"tag", "MainCamera"},
                {"components", {{{"type", "Camera"}}}}},
               object("SplashCanvas", {{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}}},
-                     {object("SplashImage", {filling(), image({1, 1, 1, 1}, "Splash")},
-                             {object("SplashYazi", {centred(0, 0, 800, 140), text("STEPPE", 96)})})}),
+                     // Only the picture fades, so it carries the whole splash.
+                     {object("SplashImage", {filling(), image({1, 1, 1, 1}, "Splash")})}),
               object("Splash", {{{"type", "SplashFade"},
                                  {"splashImage", {{"ref", "SplashImage"}}},
                                  {"loadLevel", "Menu"}}})}}};

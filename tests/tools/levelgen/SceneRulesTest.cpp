@@ -107,9 +107,9 @@ void fault(Faults& faults, const Scene& scene, const std::string& object, const 
 // Names the behaviours and the bot look up, which only see objects active in the scene.
 void lookedUpNames(const Scene& scene, Faults& faults) {
     std::vector<std::string> names;
-    if (scene.level)
-        names = {"Karakter", "Main Camera", "Managers", "Goal",    "HUD", "Bar",   "CanBar", "ExBar",
-                 "Saldir",   "Saldir2",     "Saldir3",  "Saldir4", "Bow", "Nisan", "Iksir"};
+    // The hero and his buttons, which the action bar, the fighter and the bot find by name. The exit may
+    // wait hidden behind its gate: the bot finds it by its watcher.
+    if (scene.level) names = {"Karakter", "Saldir", "Saldir2", "Saldir3", "Saldir4", "Iksir"};
     if (scene.name == "Menu") {
         names.push_back("Oyna");
         for (int n = 1; n <= 60; ++n)
