@@ -270,8 +270,10 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
         step("last_group");
         closingZ = road.areaZ(road.areas - 1) + 10;
     }
+    // A horse covers a third more ground than a running hero in those three seconds.
+    const double firstBeyond = row.horseback ? 15 : 5;
     for (size_t k = 1; k < steps.size(); ++k)
-        steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
+        steps[k].triggerZ = firstBeyond + 20.0 * static_cast<double>(k);
     if (closingZ > 0) steps.back().triggerZ = std::max(closingZ, steps[steps.size() - 2].triggerZ + 10);
     for (size_t k = 1; k < story.size(); ++k)
         steps.push_back({story[k].key, story[k].count, kOpenedByStory});
