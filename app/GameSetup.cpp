@@ -8,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreService.h"
 #include "platform/ui/UiSystem.h"
 
@@ -21,6 +22,8 @@ std::optional<std::string> GameSetup::checkOptions(const HeadlessOptions& option
     if (options.frames && *options.frames < 0) return "--frames must be 0 or more";
     if (options.seconds && !(*options.seconds >= 0 && *options.seconds <= 1e9))
         return "--seconds must be a number of seconds, 0 or more";
+    if (!options.dataDir.empty())
+        if (auto problem = DataFolder::problem(options.dataDir)) return "--data-dir " + *problem;
     return std::nullopt;
 }
 
@@ -40,17 +43,20 @@ bool GameSetup::openTrace(World& world, const HeadlessOptions& options) {
     return false;
 }
 
-bool GameSetup::startScene(World& world, const HeadlessOptions& options) {
+std::optional<BuiltScene> GameSetup::buildStartScene(World& world, const HeadlessOptions& options) {
     try {
-        world.scenes().loadNow(options.scene);
-        return true;
+        return world.scenes().buildNow(options.scene);
     } catch (const SceneError& e) {
         // The log prints each fault once, as it writes it to the trace.
         for (auto& fault : e.faults())
             world.log().error(fault);
         world.trace().flush();
-        return false;
+        return std::nullopt;
     }
+}
+
+void GameSetup::startScene(World& world, BuiltScene& scene) {
+    world.scenes().activateNow(scene);
 }
 
 std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOptions& options) {

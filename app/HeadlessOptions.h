@@ -37,6 +37,9 @@ struct HeadlessOptions {
     int height = 720;
     // Records the session into this folder (the window records by default into the data folder).
     std::filesystem::path record;
+    // `--memory-log FILE`: after each frame a scene activated in, a line of the engine's counts and the
+    // resident size (the soak's check that memory stays flat).
+    std::filesystem::path memoryLog;
 };
 
 } // namespace steppe

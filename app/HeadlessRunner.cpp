@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
+#include "app/MemoryLog.h"
 #include "app/Recorder.h"
 #include "platform/engine/Profiler.h"
 #include "platform/engine/SceneBuilder.h"
@@ -49,6 +50,11 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     World world(GameSetup::worldOptions(options, true));
     world.service<Screen>().resize(options.width, options.height);
     if (!GameSetup::openTrace(world, options)) return 2;
+    MemoryLog memoryLog;
+    if (!options.memoryLog.empty() && !memoryLog.open(world, options.memoryLog)) {
+        std::cerr << "error: cannot write the memory log " << options.memoryLog << '\n';
+        return 2;
+    }
 
     InputScript script;
     if (!options.input.empty()) {
@@ -61,6 +67,8 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     }
     auto& scripted = world.service<ScriptedInput>();
     scripted.setScript(std::move(script));
+    std::optional<BuiltScene> firstScene = GameSetup::buildStartScene(world, options);
+    if (!firstScene) return 2;
     if (auto error = GameSetup::prepare(world, options)) {
         std::cerr << "error: " << *error << '\n';
         return 2;
@@ -88,7 +96,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     // Made before the first scene, so it sees that scene load.
     if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
 
-    if (!GameSetup::startScene(world, options)) return 2;
+    GameSetup::startScene(world, *firstScene);
 
     Profiler profiler;
     if (options.profile) world.setProfiler(&profiler);
@@ -114,11 +122,18 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
             break;
         }
         world.step(dt);
+        memoryLog.frameDone();
         if (scripted.failure()) {
             world.log().error(options.input.string() + ": " + *scripted.failure());
             // The error line above says what failed; the summary only points to it.
             ending = "an input failure (step " + std::to_string(scripted.failedStep()) + ")";
             exitCode = 3;
+            break;
+        }
+        // Ends after the frame's commit, so every write of the frames played is on disk.
+        if (world.scenes().refusedLoads() > 0) {
+            ending = "a refused scene";
+            exitCode = 2;
             break;
         }
         if (untilReached) {

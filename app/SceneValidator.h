@@ -6,7 +6,8 @@
 
 namespace steppe {
 
-// `steppe validate`: checks scene and template files without running them. Exit code 2 if any is refused.
+// `steppe validate`: checks scene and template files (and string tables, in a `localization` folder) without
+// running them. Exit code 2 if any is refused.
 class SceneValidator {
 public:
     // Every fault of a file is one line on `err`; scene names in the files are looked up in `sceneDirs`

@@ -68,6 +68,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         return 2;
     }
     world.service<SoundMixer>();
+    std::optional<BuiltScene> firstScene = GameSetup::buildStartScene(world, options);
+    if (!firstScene) return 2;
     if (auto error = GameSetup::prepare(world, options)) {
         std::cerr << "error: " << *error << '\n';
         return 2;
@@ -88,7 +90,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             recorder = nullptr;
         }
     }
-    if (!GameSetup::startScene(world, options)) return 2;
+    GameSetup::startScene(world, *firstScene);
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));
     const double dt = 1.0 / options.fps;

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     app.add_option("--width", options.width, "Screen width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", options.height, "Screen height in pixels")->check(CLI::PositiveNumber);
     app.add_option("--record", options.record, "Record the session into this folder");
+    app.add_option("--memory-log", options.memoryLog,
+                   "After each frame a scene activated in, write the engine's counts and resident size");
     std::filesystem::path replay;
     app.add_option("--replay", replay, "Play a recorded session again (headless, with --trace only)");
 
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         return Replay::run(replay, options.trace, options.contentDir);
+    }
+    if (!headless && !options.memoryLog.empty()) {
+        std::cerr << "error: --memory-log is a headless run's\n";
+        return 2;
     }
     if (headless && window.noRecord) {
         std::cerr << "error: --no-record is the window's; a headless run records only with --record DIR\n";

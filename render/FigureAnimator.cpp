@@ -1,10 +1,13 @@
 #include "render/FigureAnimator.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
 #include "platform/combatkit/Health.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/riding/HorseController.h"
+#include "platform/riding/Rider.h"
 #include "render/Look.h"
 
 #include <algorithm>
@@ -95,7 +98,10 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
         float measured = static_cast<float>(covered / dt);
         tracked.speed += (measured - tracked.speed) * static_cast<float>(std::min(1.0, dt * 10));
     }
-    if (dead) tracked.speed = 0;
+    // A rider sits his horse: the horse's legs do the walking.
+    const Rider* rider = body.getComponentInParent<Rider>();
+    const bool riding = rider && rider->isRiding();
+    if (dead || riding) tracked.speed = 0;
     tracked.gait = nearestGait(figure, tracked.speed);
     if (tracked.gait >= 0) tracked.phase += covered / figure.gaits[static_cast<size_t>(tracked.gait)].stride;
     tracked.phase -= std::floor(tracked.phase);
@@ -122,9 +128,15 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
                 motion.layers.push_back(
                     {&action.clip, state->normalizedTime() * action.clip.length, state->weight()});
         }
+    // An animator's state (a wolf's "Attack") plays the figure clip of its name through the state.
+    if (const Animator* animator = body.getComponentInParent<Animator>())
+        if (auto it = figure.actions.find(animator->currentStateName()); it != figure.actions.end())
+            motion.layers.push_back(
+                {&it->second.clip, std::min(animator->normalizedTime(), 1.0f) * it->second.clip.length, 1});
     if (now - tracked.flinchAt <= figure.flinch.length)
         motion.layers.push_back({&figure.flinch, now - tracked.flinchAt, 1});
     if (tracked.fellAt >= 0) motion.layers.push_back({&figure.fall, now - tracked.fellAt, 1});
+    if (riding) show(figure, "FigureRide", now, motion);
     if (!shown.empty()) show(figure, shown, now, motion);
 
     // Hands: each reaches for what the character holds there.

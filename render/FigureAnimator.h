@@ -24,9 +24,9 @@ struct FigureSolid {
 };
 
 // Poses the figures of the characters from what they do: the gait advances by the distance each one
-// covered since it was last posed (so planted feet stay planted at any speed), its own clips bring in
-// the figure clips of the same name, a drop in its health brings a flinch, and a hero out of health falls.
-// It only reads the world.
+// covered since it was last posed (so planted feet stay planted at any speed), its own clips (or its
+// animator's state) bring in the figure clips of the same name, a drop in its health brings a flinch, and a
+// hero out of health falls. It only reads the world.
 class FigureAnimator {
 public:
     explicit FigureAnimator(const FigureBook& book) : book_(book) {}

@@ -18,12 +18,12 @@ public:
         throw LoadError("a look names clips only");
     }
     void onActivate(std::function<void()>) override {}
-    const Json& contentFile(const std::string& relativePath) override {
+    const Json& contentFile(const std::string& relativePath, ContentReader read = nullptr) override {
         auto it = files_.find(relativePath);
         if (it == files_.end()) {
             std::filesystem::path path = contentDir_ / relativePath;
             if (!std::filesystem::exists(path)) throw LoadError("no file " + path.string());
-            it = files_.emplace(relativePath, JsonFile::read(path)).first;
+            it = files_.emplace(relativePath, read ? read(path) : JsonFile::read(path)).first;
         }
         return it->second;
     }

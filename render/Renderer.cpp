@@ -9,6 +9,7 @@
 #include "platform/media/QualitySettings.h"
 #include "platform/media/RenderSettings.h"
 #include "platform/media/TrailRenderer.h"
+#include "platform/storage/StoreService.h"
 #include "platform/ui/RectTransform.h"
 #include "render/FigureAnimator.h"
 #include "render/FigureBook.h"
@@ -32,6 +33,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace steppe {
 
@@ -170,6 +172,7 @@ struct Renderer::Impl {
     std::unique_ptr<FigureBook> book;
     std::unique_ptr<FigureAnimator> figures;
     std::vector<FigureSolid> posed;
+    std::optional<std::string> chosenHero; // once a scene
     struct Mesh {
         GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
@@ -304,6 +307,24 @@ struct Renderer::Impl {
         }
     }
 
+    // The hero the player chose wears his own costume. Read past the store's read rule, which would move
+    // entries: drawing writes nothing.
+    const std::string& heroSkin() {
+        if (!chosenHero) {
+            chosenHero = "Tarvan";
+            if (StoreService* stores = world.findService<StoreService>()) {
+                auto entries = stores->guarded().entries();
+                auto chosen = [&](const char* key) {
+                    auto it = entries.find(key);
+                    return it != entries.end() && it->second == 1;
+                };
+                if (chosen("Kemrin")) chosenHero = "Kemrin";
+                if (chosen("Selvar")) chosenHero = "Selvar";
+            }
+        }
+        return *chosenHero;
+    }
+
     void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                     const std::string& shown = {}) {
         posed.clear();
@@ -340,7 +361,9 @@ struct Renderer::Impl {
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
-                    drawFigure(*o, book->figure(look->kind, look->skin), look->offset, look->clip);
+                    const std::string& skin =
+                        look->skin.empty() && look->kind == LookKind::Hero ? heroSkin() : look->skin;
+                    drawFigure(*o, book->figure(look->kind, skin), look->offset, look->clip);
                     drawn = true;
                 }
             }
@@ -574,6 +597,7 @@ void Renderer::draw() {
 void Renderer::sceneUnloading() {
     impl_->emitters.clear();
     if (impl_->figures) impl_->figures->forget();
+    impl_->chosenHero.reset();
 }
 
 } // namespace steppe

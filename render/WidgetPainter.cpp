@@ -347,6 +347,9 @@ struct WidgetPainter::Impl {
                                    {"arrow", kArrow},
                                    {"sword", kSword},
                                    {"bow", kBow},
+                                   // the weapon switch's two faces
+                                   {"Swrd", kSword},
+                                   {"BW", kBow},
                                    {"aim", kAim}})
             if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
         if (name == "hurt") {

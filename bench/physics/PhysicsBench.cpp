@@ -1,3 +1,4 @@
+#include "bench/physics/RawBullet.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -88,43 +89,23 @@ struct OurLevel {
     }
 };
 
+// The raw side of the same level.
 struct RawLevel {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-    btBoxShape pillarShape{btVector3(0.5f, 1, 0.5f)};
-    btSphereShape sensorShape{1.5f};
-    btCapsuleShape walkerShape{0.4f, 1.0f};
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    bench::RawBullet raw;
     std::vector<btCollisionObject*> walkers;
 
-    btCollisionObject* add(btCollisionShape& shape, Vec3 at, int group, int mask, bool still) {
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(&shape);
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-        if (still) object->forceActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(object.get(), group, mask);
-        objects.push_back(std::move(object));
-        return objects.back().get();
-    }
-
-    // Plain: every object in the default group, every bounding box refreshed every frame. Tuned: the
-    // pairing rules our layer keeps (walkers meet sensors and each other's triggers only), by hand.
-    explicit RawLevel(bool tuned) {
-        const int all = btBroadphaseProxy::AllFilter, standard = btBroadphaseProxy::DefaultFilter;
-        if (tuned) world.setForceUpdateAllAabbs(false);
+    explicit RawLevel(bool tuned) : raw(tuned) {
+        using Kind = bench::RawBullet::Kind;
+        auto at = [](Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); };
+        auto& pillar = raw.shape<btBoxShape>(btVector3(0.5f, 1, 0.5f));
+        auto& sensor = raw.shape<btSphereShape>(1.5f);
+        auto& walker = raw.shape<btCapsuleShape>(0.4f, 1.0f);
         for (int i = 0; i < kColumns * kRows; ++i)
-            add(pillarShape, pillarAt(i), tuned ? 1 : standard, tuned ? 0 : all, tuned);
+            raw.add(pillar, at(pillarAt(i)), Kind::Still);
         for (int i = 0; i < kTriggers; ++i)
-            add(sensorShape, sensorAt(i), tuned ? 2 : standard, tuned ? 4 : all, tuned)
-                ->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            raw.add(sensor, at(sensorAt(i)), Kind::Sensor);
         for (int i = 0; i < kWalkers; ++i)
-            walkers.push_back(add(walkerShape, walkerAt(i, 0), tuned ? 4 : standard, tuned ? 2 : all, false));
-    }
-    ~RawLevel() {
-        for (auto& o : objects)
-            world.removeCollisionObject(o.get());
+            walkers.push_back(raw.add(walker, at(walkerAt(i, 0)), Kind::Mover));
     }
 };
 
@@ -151,9 +132,7 @@ void rawFrames(benchmark::State& state, bool tuned) {
             btCollisionObject* walker = level.walkers[size_t(i)];
             walker->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
         }
-        // Refreshes the box of every awake object once, the walkers' included: the sleeping still ones are
-        // skipped on the tuned side.
-        level.world.performDiscreteCollisionDetection();
+        level.raw.detect();
     }
 }
 void RawBulletFrame(benchmark::State& state) {

@@ -1,5 +1,7 @@
-// Frame time of drawn scenes at 1280 x 720. Without a display it runs itself again under Xvfb with Mesa's
-// software OpenGL, as the machines without a GPU do.
+// Frame time of drawn scenes at 1280 x 720: Level1, and the crowded field of the 200-character stress level.
+// Without a display it runs itself again under Xvfb with Mesa's software OpenGL, as the machines without a
+// GPU do. `--cores N` (default 2) pins the benchmark to N cores and gives the software renderer N threads, so
+// a figure says how many cores it had: the goals are Level1 at 60 fps on two, Stress200 on four.
 
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,12 +23,28 @@ using namespace steppe;
 
 namespace {
 
+cpu_set_t pinned;
+
+// The first `cores` cores this process may use, for it and every thread it starts from now on.
+void pin(int cores) {
+    cpu_set_t allowed;
+    CPU_ZERO(&pinned);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &pinned);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof pinned, &pinned);
+}
+
 void frames(benchmark::State& state, const std::string& scene) {
     WindowConfig config;
     config.vsync = false;
     Window window(config);
     WorldOptions options;
     options.contentDir = std::string(STEPPE_SOURCE_DIR) + "/content";
+    options.sceneDirs = {std::string(STEPPE_SOURCE_DIR) + "/bench/scenes"};
     World world(options);
     world.service<Renderer>().attach(window.width(), window.height());
     world.scenes().loadNow(scene);
@@ -50,15 +69,15 @@ void frames(benchmark::State& state, const std::string& scene) {
     double median = times.empty() ? 0 : times[times.size() / 2];
     state.counters["median_ms"] = median;
     state.counters["fps"] = median > 0 ? 1000 / median : 0;
-    std::printf("%s: median frame %.2f ms (%.0f fps) at %d x %d; goal 16.7 ms\n", scene.c_str(), median,
-                median > 0 ? 1000 / median : 0, window.width(), window.height());
+    std::printf("%s: median frame %.2f ms (%.0f fps) at %d x %d on %d cores; goal 16.7 ms\n", scene.c_str(),
+                median, median > 0 ? 1000 / median : 0, window.width(), window.height(), CPU_COUNT(&pinned));
 }
 
 void Level1(benchmark::State& state) {
     frames(state, "Level1");
 }
 void CrowdedField(benchmark::State& state) {
-    frames(state, std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/Crowd.json");
+    frames(state, "Stress200");
 }
 
 } // namespace
@@ -67,6 +86,22 @@ BENCHMARK(Level1)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(CrowdedField)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
+    // The run under Xvfb is told the count by the run that started it.
+    const char* given = std::getenv("STEPPE_BENCH_CORES");
+    int cores = given ? std::max(1, std::atoi(given)) : 2;
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--cores" && i + 1 < argc)
+            cores = std::max(1, std::atoi(argv[++i]));
+        else
+            rest.push_back(argv[i]);
+    }
+    // Before Xvfb and Mesa start, so their threads keep to the same cores.
+    pin(cores);
+    setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    setenv("STEPPE_BENCH_CORES", std::to_string(cores).c_str(), 1);
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("STEPPE_BENCH_UNDER_XVFB")) {
         setenv("STEPPE_BENCH_UNDER_XVFB", "1", 1);

@@ -1,5 +1,7 @@
 #include "platform/device/Device.h"
 
+#include "platform/device/ResidentMemory.h"
+
 #include "platform/engine/World.h"
 
 namespace steppe {
@@ -38,6 +40,10 @@ bool Device::openLink(std::string_view url) {
     if (opener_(std::string(url))) return true;
     world_.log().error("link could not be opened: \"" + std::string(url) + "\"");
     return false;
+}
+
+std::optional<std::uint64_t> Device::residentBytes() const {
+    return steppe::residentBytes();
 }
 
 } // namespace steppe

@@ -3,7 +3,9 @@
 #include "platform/device/SystemLanguage.h"
 #include "platform/engine/WorldService.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,9 @@ public:
     SystemLanguage systemLanguage() const { return language_; }
     void setSystemLanguage(SystemLanguage language) { language_ = language; }
     int memoryMb() const { return memoryMb_; }
+    // What the game holds in RAM now, in bytes (the soak's check that memory stays flat); nothing where the
+    // system cannot say. Unlike memoryMb, never set from the command line.
+    std::optional<std::uint64_t> residentBytes() const;
     void setMemoryMb(int megabytes) { memoryMb_ = megabytes; }
     NetworkReachability reachability() const { return reachability_; }
     void setReachability(NetworkReachability reachability) { reachability_ = reachability; }

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace steppe {
 
@@ -69,13 +71,25 @@ Json JsonFile::read(const std::filesystem::path& file) {
     return parse(readRegularFile(file), file.string());
 }
 
+std::string JsonFile::readText(const std::filesystem::path& file) {
+    return readRegularFile(file);
+}
+
 Json JsonFile::parse(std::string_view text, const std::string& name) {
     // Thrown from inside the parser, so it stops at the first level too deep (the stack never grows with
     // the file).
-    auto limits = [&name](int depth, Json::parse_event_t event, Json& parsed) {
+    // The library keeps the last of two equal keys silently; a key written twice is a mistake, so the keys
+    // of every open object are kept to catch it.
+    std::vector<std::set<std::string>> openKeys;
+    auto limits = [&name, &openKeys](int depth, Json::parse_event_t event, Json& parsed) {
         if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
             depth >= kMaxDepth)
             throw SceneError(name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (event == Json::parse_event_t::object_start) openKeys.emplace_back();
+        if (event == Json::parse_event_t::object_end && !openKeys.empty()) openKeys.pop_back();
+        if (event == Json::parse_event_t::key && !openKeys.empty() &&
+            !openKeys.back().insert(parsed.get<std::string>()).second)
+            throw SceneError(name + ": the key " + parsed.dump() + " is written twice in one object");
         if (event == Json::parse_event_t::value && parsed.is_number_float() &&
             !std::isfinite(parsed.get<double>()))
             throw SceneError(name + ": holds a number that is not finite");

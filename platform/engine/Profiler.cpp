@@ -94,6 +94,10 @@ void Profiler::frameDone() {
     ++impl_->frameCount;
 }
 
+const std::vector<double>& Profiler::phaseFrames(Phase phase) const {
+    return impl_->phases[static_cast<size_t>(phase)].frames;
+}
+
 std::string_view Profiler::phaseName(Phase phase) {
     static constexpr std::array<std::string_view, kPhaseCount> names = {"input and widgets",
                                                                         "Start",

@@ -45,6 +45,8 @@ public:
     // Calls, mean, 99th percentile and maximum per frame in µs and share of the frame, per row.
     nlohmann::ordered_json report() const;
     void writeTable(std::ostream& out) const;
+    // One phase's µs in each frame so far, in frame order (benchmarks combine phases from them).
+    const std::vector<double>& phaseFrames(Phase phase) const;
 
     static std::string_view phaseName(Phase phase);
     static std::string_view callName(Call call);

@@ -173,7 +173,7 @@ void wrongType(const Json& value, std::string_view expected) {
 }
 } // namespace detail
 
-const Json& DecodeContext::contentFile(const std::string& relativePath) {
+const Json& DecodeContext::contentFile(const std::string& relativePath, ContentReader) {
     throw LoadError("\"" + relativePath + "\" cannot be read here");
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,9 +34,11 @@ public:
     virtual void resolveLater(const Json& value, std::function<void(GameObject*)> bind) = 0;
     // Runs after the objects are in the world, when weak handles can be made. Must not fail.
     virtual void onActivate(std::function<void()> fixup) = 0;
-    // A shared data file under the content folder ("clips/Walk.json"), read once per file being built.
-    // Throws LoadError when it is missing or not valid JSON.
-    virtual const Json& contentFile(const std::string& relativePath);
+    // Reads a content file into its document, throwing SceneError when it refuses the file.
+    using ContentReader = Json (*)(const std::filesystem::path& file);
+    // A shared data file under the content folder ("clips/Walk.json"), read once per file being built, by
+    // `read` (a format's own loader) or else as plain JSON. Throws LoadError when it is missing or refused.
+    virtual const Json& contentFile(const std::string& relativePath, ContentReader read = nullptr);
 };
 
 // Maps the objects and components of a copied hierarchy to their copies; anything outside maps to itself.

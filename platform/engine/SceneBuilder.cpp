@@ -89,7 +89,7 @@ public:
 
     void onActivate(std::function<void()> fixup) override { out_.fixups.push_back(std::move(fixup)); }
 
-    const Json& contentFile(const std::string& relativePath) override {
+    const Json& contentFile(const std::string& relativePath, ContentReader read = nullptr) override {
         if (auto it = contentFiles_.find(relativePath); it != contentFiles_.end()) return it->second;
         // A name from scene data never reaches outside the content folder.
         std::filesystem::path relative(relativePath);
@@ -98,7 +98,8 @@ public:
             if (part == "..") inside = false;
         if (!inside) throw LoadError("\"" + relativePath + "\" is not a path inside the content folder");
         try {
-            Json document = JsonFile::read(builder_.contentDir() / relativePath);
+            const std::filesystem::path file = builder_.contentDir() / relativePath;
+            Json document = read ? read(file) : JsonFile::read(file);
             return contentFiles_.emplace(relativePath, std::move(document)).first->second;
         } catch (const SceneError& e) {
             throw LoadError(e.what());

@@ -10,7 +10,7 @@
 namespace steppe {
 
 float AsyncLoad::progress() const {
-    if (activatedFrame_ >= 0) return 1.0f;
+    if (activatedFrame_ >= 0 && !failed_) return 1.0f;
     // Built and waiting at the gate reads as 0.9, as loading screens expect.
     return built_ ? 0.9f : 0.0f;
 }
@@ -73,7 +73,8 @@ std::optional<std::filesystem::path> SceneManager::scenePath(std::string_view na
 }
 
 namespace {
-bool refuse(World& world, std::string_view name) {
+bool refuse(World& world, std::string_view name, int& refused) {
+    ++refused;
     std::string shown(name.substr(0, 80));
     if (!SceneManager::validSceneName(name))
         world.log().error("scene \"" + shown + "\" refused: a scene name is letters, digits and '_' only");
@@ -84,7 +85,7 @@ bool refuse(World& world, std::string_view name) {
 } // namespace
 
 bool SceneManager::loadScene(std::string_view name) {
-    if (!scenePath(name)) return refuse(world_, name);
+    if (!scenePath(name)) return refuse(world_, name, refusedLoads_);
     world_.trace().write("scene", {{"op", "load"}, {"name", name}, {"async", false}});
     impl_->pendingPlain = std::string(name);
     return true;
@@ -93,7 +94,7 @@ bool SceneManager::loadScene(std::string_view name) {
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
     auto path = scenePath(name);
     if (!path) {
-        refuse(world_, name);
+        refuse(world_, name, refusedLoads_);
         return nullptr;
     }
     world_.trace().write("scene", {{"op", "load"}, {"name", name}, {"async", true}});
@@ -131,6 +132,11 @@ void SceneManager::activate(BuiltScene& built, bool async) {
 }
 
 void SceneManager::loadNow(std::string_view nameOrFile) {
+    BuiltScene built = buildNow(nameOrFile);
+    activateNow(built);
+}
+
+BuiltScene SceneManager::buildNow(std::string_view nameOrFile) const {
     std::filesystem::path file;
     if (auto path = scenePath(nameOrFile))
         file = *path;
@@ -138,7 +144,10 @@ void SceneManager::loadNow(std::string_view nameOrFile) {
         file = std::filesystem::path(nameOrFile);
     else
         throw SceneError("scene " + quotedName(nameOrFile) + " refused: no such scene or file");
-    BuiltScene built = builder().buildScene(file);
+    return builder().buildScene(file);
+}
+
+void SceneManager::activateNow(BuiltScene& built) {
     world_.trace().write("scene", {{"op", "load"}, {"name", built.name}, {"async", false}});
     activate(built, false);
 }
@@ -161,6 +170,7 @@ void SceneManager::endOfFrame() {
             BuiltScene built = builder().buildScene(*scenePath(name));
             activate(built, false);
         } catch (const SceneError& e) {
+            ++refusedLoads_;
             for (auto& fault : e.faults())
                 world_.log().error(fault);
         }
@@ -176,7 +186,10 @@ void SceneManager::endOfFrame() {
         if (build->built) {
             op.built_ = true;
         } else {
+            // Done from the next frame on, as an activation would be, with the old scene still running.
             op.failed_ = true;
+            op.activatedFrame_ = world_.time().frameCount;
+            ++refusedLoads_;
             for (auto& fault : build->errors)
                 world_.log().error(fault);
             impl_->async.reset();

@@ -20,7 +20,9 @@ class SceneBuilder;
 class AsyncLoad {
 public:
     float progress() const;
+    // From the frame after it activated, or after its build was refused (the old scene then runs on).
     bool isDone() const;
+    bool failed() const { return failed_; }
     bool allowActivation() const { return allow_; }
     void setAllowActivation(bool allow) { allow_ = allow; }
     const std::string& sceneName() const { return name_; }
@@ -32,7 +34,7 @@ private:
     bool built_ = false;
     bool failed_ = false;
     bool cancelled_ = false;
-    int activatedFrame_ = -1;
+    int activatedFrame_ = -1; // or the frame its build was refused in
     const int* frame_ = nullptr;
 };
 
@@ -50,6 +52,10 @@ public:
 
     // For the front ends: a scene name or a file path, loaded now. Throws SceneError when refused.
     void loadNow(std::string_view nameOrFile);
+    // The same in two halves, so a front end can refuse a bad start scene before anything else opens:
+    // the build touches nothing of the world; the activation puts it in.
+    BuiltScene buildNow(std::string_view nameOrFile) const;
+    void activateNow(BuiltScene& built);
     // A scene given as a document rather than a file (tests and tools). Throws SceneError when refused.
     void loadDocument(const nlohmann::ordered_json& document, const std::string& label);
     std::optional<std::filesystem::path> scenePath(std::string_view name) const;
@@ -58,6 +64,9 @@ public:
                                                           const std::vector<std::filesystem::path>& sceneDirs,
                                                           const std::filesystem::path& contentDir);
     static bool validSceneName(std::string_view name);
+    // How many scene changes asked for after the start were refused (a bad name, a file the builder
+    // refused): a headless run ends at the first.
+    int refusedLoads() const { return refusedLoads_; }
 
     // Called by the world at the end of every frame.
     void endOfFrame();
@@ -69,6 +78,7 @@ private:
 
     World& world_;
     std::string active_;
+    int refusedLoads_ = 0;
     std::unique_ptr<Impl> impl_;
 };
 

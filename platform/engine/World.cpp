@@ -102,6 +102,7 @@ struct World::Impl {
 
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services;
     Json sceneSettings = Json::object();
+    std::filesystem::path sceneFile;
     std::vector<std::pair<std::string, ObjectRef>> templates;
 
     template <class F>
@@ -139,6 +140,10 @@ const std::vector<GameObject*>& World::objects() const {
 }
 const nlohmann::ordered_json& World::sceneSettings() const {
     return impl_->sceneSettings;
+}
+
+const std::filesystem::path& World::sceneFile() const {
+    return impl_->sceneFile;
 }
 
 GameObject* World::objectAt(SlotId id) const {
@@ -367,6 +372,7 @@ void World::adopt(BuiltScene& built, bool asScene, GameObject* parent) {
             root->transform_.setParent(parent, false);
     if (asScene) {
         impl_->sceneSettings = built.settings;
+        impl_->sceneFile = built.file;
         impl_->forEachService([&](WorldService& s) { s.sceneLoaded(impl_->sceneSettings); });
     }
     // Everything is in place before the first Awake, so finds in Awake see the whole scene.
@@ -889,6 +895,23 @@ void World::runFramePass(Profiler::Call pass) {
         run(c);
         profiler_->behaviourCall(pass, type, Profiler::Clock::now() - began);
     });
+}
+
+EngineCounts World::counts() const {
+    EngineCounts counts;
+    counts.objects = impl_->order.size();
+    for (GameObject* object : impl_->order)
+        counts.components += object->components_.size();
+    for (const ObjectSlot& slot : impl_->objectSlots)
+        counts.liveHandles += slot.object ? 1 : 0;
+    for (const ComponentSlot& slot : impl_->componentSlots)
+        counts.liveHandles += slot.component ? 1 : 0;
+    for (const Invocation& call : impl_->calls)
+        counts.delayedCalls += call.live && !call.cancelled ? 1 : 0;
+    counts.routines = impl_->routines.size();
+    for (auto& [type, service] : impl_->services)
+        service->addCounts(counts);
+    return counts;
 }
 
 void World::draw() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EngineCounts.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Profiler.h"
 #include "platform/engine/Random.h"
@@ -52,6 +53,8 @@ public:
     void draw();
     const Time& time() const { return time_; }
     void setTimeScale(double scale);
+    // What the engine and its subsystems hold now.
+    EngineCounts counts() const;
     // Measures every frame from now on; null stops. The profiler must outlive the world's use of it.
     void setProfiler(Profiler* profiler);
     Profiler* profiler() const { return profiler_; }
@@ -98,6 +101,8 @@ public:
     Random& random() { return random_; }
     const WorldOptions& options() const { return options_; }
     const nlohmann::ordered_json& sceneSettings() const;
+    // The file the running scene was built from (a document's label for one given in code).
+    const std::filesystem::path& sceneFile() const;
 
     template <class S>
     S& service() {

@@ -5,6 +5,7 @@
 namespace steppe {
 
 class World;
+struct EngineCounts;
 
 // A subsystem of the world (physics, navigation, animation, widgets, input, stores...) that runs at its
 // fixed places in the frame. Services run in order of priority, then of creation.
@@ -20,6 +21,8 @@ public:
     virtual void endOfFrame() {}                  // step 10, after removals and a scene change
     virtual void sceneUnloading() {}
     virtual void sceneLoaded(const nlohmann::ordered_json& /*settings*/) {}
+    // Adds what this subsystem holds (bodies, agents) to the world's counts.
+    virtual void addCounts(EngineCounts& /*counts*/) const {}
 };
 
 } // namespace steppe

@@ -1,6 +1,7 @@
 #include "platform/localization/LocalizedString.h"
 
 #include "platform/localization/LanguageCode.h"
+#include "platform/localization/StringTable.h"
 
 namespace steppe {
 
@@ -47,7 +48,7 @@ void FieldCodec<LocalizedString>::decode(const Json& j, LocalizedString& out, De
         std::string table = j["table"];
         std::string key = j["key"];
         if (!validTableName(table)) throw LoadError("\"" + table + "\" is not a string table name");
-        const Json& entries = ctx.contentFile("localization/" + table + ".json");
+        const Json& entries = ctx.contentFile("localization/" + table + ".json", &StringTable::readDocument);
         if (!entries.is_object() || !entries.contains(key))
             throw LoadError("string table \"" + table + "\" has no \"" + key + "\"");
         try {

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include "platform/engine/EngineCounts.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/StaticGeometry.h"
@@ -13,8 +14,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,53 @@ constexpr int kMaxStraight = 256;
 constexpr int kQueryNodes = 16384;
 constexpr int kTileCells = 64;
 constexpr unsigned short kWalkable = 1;
+// Raised whenever the bake's recipe below changes, so every older bake reads as stale.
+constexpr uint32_t kBakeRecipe = 1;
+constexpr char kBakeMagic[4] = {'S', 'T', 'N', 'V'};
+constexpr int kTileSetMagic = 'M' << 24 | 'S' << 16 | 'E' << 8 | 'T';
+constexpr int kTileSetVersion = 1;
+
+// Detour's tile-set form, after our own magic and hash.
+struct BakeHeader {
+    char magic[4] = {};
+    uint32_t recipe = 0;
+    uint64_t hash = 0;
+    int tileSetMagic = 0;
+    int tileSetVersion = 0;
+    int tiles = 0;
+    dtNavMeshParams params{};
+};
+struct BakeTileHeader {
+    dtTileRef ref = 0;
+    int size = 0;
+};
+
+// FNV-1a over the bytes of what the mesh is baked from.
+class BakeHash {
+public:
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const std::vector<T>& values) {
+        add(values.data(), values.size() * sizeof(T));
+    }
+    uint64_t value = 14695981039346656037ull;
+};
+
+uint64_t bakeHash(const StaticGeometry& geometry, const NavigationSettings& settings) {
+    BakeHash h;
+    h.add(&kBakeRecipe, sizeof kBakeRecipe);
+    const float recipe[] = {settings.cellSize,    settings.cellHeight, settings.agentRadius,
+                            settings.agentHeight, settings.agentClimb, settings.agentSlope,
+                            float(kTileCells)};
+    h.add(recipe, sizeof recipe);
+    h.add(geometry.vertices);
+    h.add(geometry.triangles);
+    return h.value;
+}
 
 struct NavMeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -118,6 +169,20 @@ struct NavigationWorld::Impl {
     std::vector<dtPolyRef> crossingRefs = std::vector<dtPolyRef>(2 * kMaxPath + 2);
     std::vector<dtPolyRef> corridorBuffer = std::vector<dtPolyRef>(kWindow);
     bool reportedFull = false;
+    uint64_t meshHash = 0;
+    bool fromBake = false;
+    bool ignoreBake = false; // a level rebuilt in code never matches its scene's bake
+    NavigationWorld::Avoidance avoidance;
+    double lastCrowdStep = 0; // µs
+
+    void applyAvoidance() {
+        if (!crowd) return;
+        dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+        p.adaptiveDivs = static_cast<unsigned char>(std::clamp(avoidance.divisions, 1, DT_MAX_PATTERN_DIVS));
+        p.adaptiveRings = static_cast<unsigned char>(std::clamp(avoidance.rings, 1, DT_MAX_PATTERN_RINGS));
+        p.adaptiveDepth = static_cast<unsigned char>(std::clamp(avoidance.depth, 1, 10));
+        crowd->setObstacleAvoidanceParams(0, &p);
+    }
 
     void ensureBaked() {
         if (!dirty) return;
@@ -137,8 +202,21 @@ struct NavigationWorld::Impl {
         crowd.reset();
         query.reset();
         mesh.reset();
+        fromBake = false;
         StaticGeometry geometry = StaticGeometry::collect(world);
         if (geometry.empty()) return;
+        meshHash = bakeHash(geometry, settings);
+        std::filesystem::path file = NavigationWorld::bakeFile(world.sceneFile());
+        std::error_code error;
+        if (!ignoreBake && !file.empty() && std::filesystem::is_regular_file(file, error)) {
+            if (readBake(file, meshHash)) {
+                fromBake = finishMesh();
+                return;
+            }
+            world.log().info("warning: navigation mesh: " + file.filename().string() +
+                             " was baked from other static geometry or settings; built afresh (levelgen "
+                             "bakes it again)");
+        }
 
         rcConfig base{};
         base.cs = settings.cellSize;
@@ -231,6 +309,11 @@ struct NavigationWorld::Impl {
             mesh.reset();
             return;
         }
+        finishMesh();
+    }
+
+    // The path search and the crowd on the mesh standing now.
+    bool finishMesh() {
         query.reset(dtAllocNavMeshQuery());
         crowd.reset(dtAllocCrowd());
         if (dtStatusFailed(query->init(mesh.get(), kQueryNodes)) ||
@@ -239,7 +322,74 @@ struct NavigationWorld::Impl {
             crowd.reset();
             query.reset();
             mesh.reset();
+            return false;
         }
+        applyAvoidance();
+        return true;
+    }
+
+    // The tiles of a bake made from geometry and settings of this hash; false, with no mesh, otherwise.
+    bool readBake(const std::filesystem::path& file, uint64_t hash) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        BakeHeader header;
+        if (bytes.size() < sizeof header) return false;
+        std::memcpy(&header, bytes.data(), sizeof header);
+        if (std::memcmp(header.magic, kBakeMagic, 4) != 0 || header.recipe != kBakeRecipe ||
+            header.hash != hash || header.tileSetMagic != kTileSetMagic ||
+            header.tileSetVersion != kTileSetVersion || header.tiles <= 0 ||
+            header.tiles > header.params.maxTiles)
+            return false;
+        mesh.reset(dtAllocNavMesh());
+        if (!mesh || dtStatusFailed(mesh->init(&header.params))) {
+            mesh.reset();
+            return false;
+        }
+        size_t at = sizeof header;
+        for (int i = 0; i < header.tiles; ++i) {
+            BakeTileHeader tile;
+            if (bytes.size() - at < sizeof tile) break;
+            std::memcpy(&tile, bytes.data() + at, sizeof tile);
+            at += sizeof tile;
+            if (tile.size <= 0 || bytes.size() - at < size_t(tile.size)) break;
+            auto* data = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
+            std::memcpy(data, bytes.data() + at, size_t(tile.size));
+            at += size_t(tile.size);
+            // In the order they were baked, so every polygon gets the reference the build gave it.
+            if (dtStatusFailed(mesh->addTile(data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                break;
+            }
+            if (i + 1 == header.tiles && at == bytes.size()) return true;
+        }
+        mesh.reset();
+        return false;
+    }
+
+    bool writeBake(const std::filesystem::path& file) const {
+        if (!mesh) return false;
+        const dtNavMesh& m = *mesh;
+        BakeHeader header;
+        std::memcpy(header.magic, kBakeMagic, 4);
+        header.recipe = kBakeRecipe;
+        header.hash = meshHash;
+        header.tileSetMagic = kTileSetMagic;
+        header.tileSetVersion = kTileSetVersion;
+        header.params = *m.getParams();
+        for (int i = 0; i < m.getMaxTiles(); ++i)
+            if (const dtMeshTile* tile = m.getTile(i); tile->header && tile->dataSize > 0) ++header.tiles;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        for (int i = 0; i < m.getMaxTiles(); ++i) {
+            const dtMeshTile* tile = m.getTile(i);
+            if (!tile->header || tile->dataSize <= 0) continue;
+            BakeTileHeader t;
+            t.ref = m.getTileRef(tile);
+            t.size = tile->dataSize;
+            out.write(reinterpret_cast<const char*>(&t), sizeof t);
+            out.write(reinterpret_cast<const char*>(tile->data), tile->dataSize);
+        }
+        return bool(out);
     }
 
     bool buildTile(rcContext& context, const rcConfig& cfg, int tx, int tz, const StaticGeometry& geometry,
@@ -579,6 +729,7 @@ struct NavigationWorld::Impl {
     }
 
     void update(float delta) {
+        lastCrowdStep = 0;
         ensureBaked();
         if (!crowd) {
             for (AgentState& s : agents)
@@ -606,7 +757,10 @@ struct NavigationWorld::Impl {
             steer(s, *a, crowd->getEditableAgent(s.crowd));
         }
         if (delta <= 0) return;
+        auto start = std::chrono::steady_clock::now();
         crowd->update(delta, nullptr);
+        lastCrowdStep =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         for (AgentState& s : agents) {
             if (!s.used || s.crowd < 0) continue;
             NavMeshAgent* a = s.agent.get();
@@ -660,7 +814,40 @@ void NavigationWorld::sceneLoaded(const nlohmann::ordered_json& settings) {
 
 void NavigationWorld::rebuild() {
     impl_->dirty = true;
+    impl_->ignoreBake = true;
     impl_->ensureBaked();
+    impl_->ignoreBake = false;
+}
+
+std::filesystem::path NavigationWorld::bakeFile(const std::filesystem::path& sceneFile) {
+    if (sceneFile.extension() != ".json") return {};
+    return std::filesystem::path(sceneFile).replace_extension(".navmesh");
+}
+
+bool NavigationWorld::writeBake(const std::filesystem::path& file) {
+    impl_->ensureBaked();
+    return impl_->writeBake(file);
+}
+
+NavigationWorld::Bake NavigationWorld::bakeState(const std::filesystem::path& file) {
+    std::error_code error;
+    if (file.empty() || !std::filesystem::is_regular_file(file, error)) return Bake::Missing;
+    impl_->ensureBaked();
+    // A bake that is there and was not read was made from something else, or is damaged.
+    return impl_->fromBake && file == bakeFile(impl_->world.sceneFile()) ? Bake::Current : Bake::Stale;
+}
+
+double NavigationWorld::lastCrowdStepMicros() const {
+    return impl_->lastCrowdStep;
+}
+
+void NavigationWorld::setAvoidance(Avoidance avoidance) {
+    impl_->avoidance = avoidance;
+    impl_->applyAvoidance();
+}
+
+bool NavigationWorld::meshFromBake() const {
+    return impl_->fromBake;
 }
 
 bool NavigationWorld::hasMesh() {
@@ -729,6 +916,11 @@ std::vector<Vec3> NavigationWorld::pathCorners(Vec3 from, Vec3 to) {
 void NavigationWorld::stepCrowdOnly(double delta) {
     impl_->ensureBaked();
     if (impl_->crowd) impl_->crowd->update(static_cast<float>(delta), nullptr);
+}
+
+void NavigationWorld::addCounts(EngineCounts& counts) const {
+    for (const AgentState& agent : impl_->agents)
+        counts.navigationAgents += agent.used ? 1 : 0;
 }
 
 int NavigationWorld::addAgent(NavMeshAgent& agent) {

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/engine/EngineCounts.h"
+
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -763,6 +765,12 @@ void PhysicsWorld::remove(Rigidbody& body) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& b) { return b.body == ref || !b.body; }),
                list.end());
     moversChanged();
+}
+
+void PhysicsWorld::addCounts(EngineCounts& counts) const {
+    for (const auto& entry : impl_->entries)
+        counts.physicsBodies += entry.collider ? 1 : 0;
+    counts.physicsBodies += impl_->bodies.size();
 }
 
 void PhysicsWorld::moved(Collider& collider) {

@@ -68,6 +68,7 @@ public:
     size_t lastStepPairTests() const;
     size_t contactPairs() const;
     void sceneLoaded(const nlohmann::ordered_json& settings) override;
+    void addCounts(EngineCounts& counts) const override;
 
     struct Impl;
 

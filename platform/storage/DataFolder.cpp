@@ -1,5 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace steppe {
@@ -10,6 +12,17 @@ std::filesystem::path DataFolder::defaultPath() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "steppe";
     return ".steppe";
+}
+
+std::optional<std::string> DataFolder::problem(const std::filesystem::path& folder) {
+    std::error_code error;
+    auto status = std::filesystem::status(folder, error);
+    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+    const std::string shown = "\"" + folder.string() + "\"";
+    if (error) return shown + " cannot be read";
+    if (!std::filesystem::is_directory(status)) return shown + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return shown + " is not a folder the game can write in";
+    return std::nullopt;
 }
 
 } // namespace steppe

@@ -63,9 +63,13 @@ private:
     sqlite3_stmt* handle_ = nullptr;
 };
 
+// The file's own bytes are at fault, not the machine: a plain error while reading a file SQLite opened is one
+// too ("unsupported file format" from a header with a version no SQLite writes), and such a file would never
+// open on a later run either.
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR;
 }
 
 void bindText(sqlite3_stmt* statement, int index, std::string_view text) {

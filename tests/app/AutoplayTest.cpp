@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 #include "app/InputScript.h"
 #include "app/UiScriptSteps.h"
+#include "characters/Emanetci.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/JsonFile.h"
@@ -169,6 +170,44 @@ TEST(Autoplay, RidesByTurningTheHorseAndStrikesFromTheSaddle) {
     // Never the camera's axes: the horse is steered by its own heading.
     for (const ScriptStep& step : run.bot().steps())
         EXPECT_NE(step.kind, "keyDown") << "no sprint on horseback";
+}
+
+// The soldier gone, a trustee stands past the wall and the exit behind him is shut: the bot walks round to
+// him, presses "e" within his range, once, and the exit opens.
+TEST(Autoplay, FetchesTheTrusteesItemWithEBeforeTheExit) {
+    BotRun run("Wall", [](Json& document) {
+        Json& objects = document["objects"];
+        objects.erase(objects.end() - 1);
+        // The trustee measures his range to the hero's controller.
+        objectNamed(document, "Karakter")["components"].push_back(
+            {{"type", "HeroController"}, {"health", 100}, {"maxHealth", 100}});
+        objects.push_back(
+            {{"id", "Goal"},
+             {"name", "Goal"},
+             {"active", false},
+             {"transform", {{"position", {6, 1, 10}}}},
+             {"components",
+              {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 2, 2}}}, {{"type", "Level"}}}}});
+        objects.push_back(
+            {{"name", "Emanetci"},
+             {"transform", {{"position", {6, 1, 0}}}},
+             {"components",
+              {{{"type", "Emanetci"},
+                {"range", 4},
+                {"OnAction", {{{"target", "Goal"}, {"method", "setActive"}, {"arg", true}}}}}}}});
+    });
+    for (int frames = 0; frames < 60 * 20 && !run.world.find("Goal"); ++frames)
+        run.play(kFrame);
+    ASSERT_TRUE(run.world.find("Goal")) << "the item was never taken";
+    EXPECT_TRUE(run.world.findObjectOfType<Emanetci>()->EmanetAcik);
+    EXPECT_LT(Vec3(run.position("Karakter") - run.position("Emanetci")).magnitude(), 4.0f);
+    // Then on for the exit, "e" let go.
+    run.play(1);
+    std::vector<std::string> keys;
+    for (const ScriptStep& step : run.bot().steps())
+        if (step.kind == "keyDown" || step.kind == "keyUp")
+            if (step.body == "e") keys.push_back(step.kind);
+    EXPECT_EQ(keys, (std::vector<std::string>{"keyDown", "keyUp"}));
 }
 
 TEST(Autoplay, PressesWhereTheButtonIsSoAWidgetOverItTakesThePress) {

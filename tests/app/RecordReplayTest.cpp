@@ -245,7 +245,12 @@ TEST_F(Recording, ASessionKilledOutrightReplaysToItsLastCompleteFrame) {
     const std::string game = std::string(STEPPE_BINARY) + " --scene Level1 --data-dir " + data().string() +
                              " --sdl-events " + (dir.path / "events.json").string() + " --trace " +
                              w.string() + " --record " + recording.string();
-    runBinary(onDisplay("sh -c '" + game + " & pid=$!; sleep 4; kill -KILL $pid; wait'"), "");
+    // Killed once it has played past frame 80 (or after 60 s), however slowly the machine (or a sanitizer
+    // build) runs it.
+    const std::string pastFrame80 = "grep -q \"frame.:[89][0-9],\" " + w.string();
+    runBinary(onDisplay("sh -c '" + game + " & pid=$!; n=0; until " + pastFrame80 +
+                        " || [ $n -ge 300 ]; do sleep 0.2; n=$((n+1)); done; kill -KILL $pid; wait'"),
+              "");
     RunResult replay = runSteppe("--headless --replay " + recording.string() + " --trace " + r.string());
     ASSERT_EQ(replay.exitCode, 0) << replay.output;
     const std::string traceW = readAll(w), traceR = readAll(r);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -142,9 +143,12 @@ TEST(Validate, TheGamesOwnScenesAndTheReadmeExampleValidate) {
         example += line.substr(std::min<size_t>(4, line.size())) + "\n";
     TempDir temp;
     std::ofstream(temp.path / "Example.json") << example;
-    RunResult run = runBinary(STEPPE_BINARY, "validate " + (temp.path / "Example.json").string() + " " +
-                                                 kSource + "/content/scenes/Level1.json");
+    std::string files = (temp.path / "Example.json").string();
+    for (const auto& entry : std::filesystem::directory_iterator(kSource + "/content/scenes"))
+        if (entry.path().extension() == ".json") files += " " + entry.path().string();
+    RunResult run = runBinary(STEPPE_BINARY, "validate " + files);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
 }
 
 TEST(Types, TheReferenceListsEveryTypeAndOneTypesFieldsAndMethods) {

@@ -1,9 +1,11 @@
 #include "tests/levels/LevelSession.h"
+#include "tools/levelgen/LevelGenerator.h"
 
 namespace steppe {
 namespace {
 
 using namespace levels;
+using levels::Json;
 
 Match clipStarted(const std::string& object, const std::string& clip) {
     return [=](const Json& l) {
@@ -131,6 +133,31 @@ TEST(Course, TheLevelRunsOnWithoutAnErrorOnceTheLastVolumeTakesTheHero) {
     EXPECT_GE(p.frameOf(probe) - p.frameOf(gone), 600);
     EXPECT_GE(p.find(destroyed("Son")), 0);
     EXPECT_EQ(p.find(errorLine()), -1) << p.lines.at(std::max(p.find(errorLine()), 0)).dump();
+}
+
+// The race with its soldiers taken out and a hero who never runs: the thief crosses the line first, the
+// game-over menu opens with time stopped and the exit is shut.
+TEST(Race, AThiefFirstOverTheLineLosesTheRace) {
+    nlohmann::ordered_json scene = levelgen::LevelGenerator(kSource + "/content").build().at("Level36");
+    auto& objects = scene["objects"];
+    for (auto it = objects.begin(); it != objects.end();)
+        it = it->value("tag", "") == "Enemy" ? objects.erase(it) : std::next(it);
+    Session run;
+    run.sceneDocument(scene, "Race");
+    Played p = run.play("Race", "", "", 30);
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    int lost = p.find(shown("GameOverMenu"));
+    ASSERT_GE(lost, 0);
+    // 130 m at 5 m/s: across the line at 26 s; the menu opens just short of it.
+    EXPECT_GT(p.timeOf(lost), 25.5);
+    EXPECT_LT(p.timeOf(lost), 26.0);
+    EXPECT_GE(p.find(timeStops()), 0);
+    EXPECT_GE(p.find([](const Json& l) {
+        return l["kind"] == "active" && l["object"] == "Goal" && l["value"] == false;
+    }),
+              0);
+    EXPECT_EQ(p.find(anyAnalytics()), -1);
+    EXPECT_EQ(p.find(errorLine()), -1);
 }
 
 } // namespace

@@ -265,6 +265,25 @@ TEST(LevelScreen, Level1IsNotBlank) {
 
 namespace {
 
+// Where a figure may be drawn: the screen rectangle around a box standing on its feet.
+Rect screenBounds(const Camera& camera, Vec3 feet, float reach, float height) {
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (float dx : {-reach, reach})
+        for (float dz : {-reach, reach})
+            for (float y : {0.0f, height}) {
+                Vec3 at = camera.worldToScreenPoint(feet + Vec3{dx, y, dz});
+                left = std::min(left, at.x);
+                right = std::max(right, at.x);
+                bottom = std::min(bottom, at.y);
+                top = std::max(top, at.y);
+            }
+    return {left, bottom, right - left, top - bottom};
+}
+
+bool inside(const Rect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
 const std::string kMapPanel = std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/MapPanel.json";
 
 // The map fixture with one change, written beside the others of this run.
@@ -301,26 +320,90 @@ Changed compare(const Picture& a, const Picture& b, Rect r) {
     return changed;
 }
 
-// Where a figure may be drawn: the screen rectangle around a box standing on its feet.
-Rect screenBounds(const Camera& camera, Vec3 feet, float reach, float height) {
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    for (float dx : {-reach, reach})
-        for (float dz : {-reach, reach})
-            for (float y : {0.0f, height}) {
-                Vec3 at = camera.worldToScreenPoint(feet + Vec3{dx, y, dz});
-                left = std::min(left, at.x);
-                right = std::max(right, at.x);
-                bottom = std::min(bottom, at.y);
-                top = std::max(top, at.y);
-            }
-    return {left, bottom, right - left, top - bottom};
-}
-
-bool inside(const Rect& r, int x, int y) {
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
+
+// The artist's page: every figure moves its limbs between the first frame and the thirtieth, and nothing of
+// it is drawn outside the space it stands in.
+TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    Picture first = shoot("LookBook", 1), later = shoot("LookBook", 30);
+    ASSERT_EQ(first.width, kWidth);
+    ASSERT_EQ(later.width, kWidth);
+    WorldOptions options;
+    options.contentDir = STEPPE_SOURCE_DIR "/content";
+    World world(options);
+    world.scenes().loadNow("LookBook");
+    Camera* camera = Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    struct Figure {
+        std::string name;
+        Rect bounds;
+    };
+    std::vector<Figure> figures;
+    for (GameObject* o : world.objects()) {
+        const Look* look = o->getComponent<Look>();
+        if (!look || o->transform().parent()) continue; // a rider moves with its horse
+        float reach = 0.8f, height = 2.1f;
+        if (look->kind == LookKind::Wolf) reach = 0.8f, height = 1.1f;
+        if (look->kind == LookKind::Deer) reach = 1.0f, height = 2.2f;
+        if (look->kind == LookKind::Horse) reach = 1.5f, height = 3.2f;
+        if (look->clip == "FigureFall") reach = 2.0f; // lies down at full length
+        figures.push_back({o->name(), screenBounds(*camera, o->transform().position(), reach, height)});
+    }
+    ASSERT_GE(figures.size(), 12u);
+    auto differs = [&](int x, int y) {
+        const uint8_t *a = first.at(x, y), *b = later.at(x, y);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+    };
+    for (const Figure& f : figures) {
+        int changed = 0;
+        for (int y = std::max(0, int(f.bounds.y)); y < std::min(kHeight, int(f.bounds.y + f.bounds.height));
+             ++y)
+            for (int x = std::max(0, int(f.bounds.x)); x < std::min(kWidth, int(f.bounds.x + f.bounds.width));
+                 ++x)
+                changed += differs(x, y) ? 1 : 0;
+        EXPECT_GT(changed, 60) << f.name << " did not move";
+    }
+    int stray = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (differs(x, y) && std::none_of(figures.begin(), figures.end(),
+                                              [&](const Figure& f) { return inside(f.bounds, x, y); }))
+                ++stray;
+    EXPECT_LT(stray, 20) << "pixels changed outside every figure's bounds";
+}
+
+// The money, potion and arrow counts carry their icons whatever the language (right-to-left ones too).
+TEST(LevelScreen, TheCountsWearTheirIconsInEveryLanguage) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    WorldOptions options;
+    options.contentDir = STEPPE_SOURCE_DIR "/content";
+    World world(options);
+    world.scenes().loadNow("Level1");
+    struct Icon {
+        const char* name;
+        bool (*drawn)(const uint8_t*);
+    };
+    const Icon icons[] = {
+        {"MoneyIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] < 110; }},
+        {"PotionIcon", [](const uint8_t* c) { return c[0] > 150 && c[1] < 100 && c[2] < 120; }},
+        {"ArrowIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
+    };
+    for (const char* language : {"tr", "en", "ar", "ru", "es", "ur"}) {
+        Picture p = shoot("Level1", 3, std::string("--language ") + language);
+        ASSERT_EQ(p.width, kWidth) << language;
+        for (const Icon& icon : icons) {
+            GameObject* o = world.find(icon.name);
+            ASSERT_NE(o, nullptr) << icon.name;
+            Rect r = o->getComponent<RectTransform>()->screenRect();
+            int inked = 0;
+            for (int y = int(r.y); y < int(r.y + r.height); ++y)
+                for (int x = int(r.x); x < int(r.x + r.width); ++x)
+                    inked += icon.drawn(p.at(x, y)) ? 1 : 0;
+            EXPECT_GT(inked, int(r.width * r.height) / 8) << icon.name << " in " << language;
+        }
+    }
+}
 
 TEST(MapScreen, AMapCameraBoundToAPanelDrawsOnlyInsideItAndNotOnceItIsHidden) {
     if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -426,87 +509,4 @@ TEST(FrameRateScreen, TheF3KeyShowsAndHidesIt) {
     EXPECT_EQ(again.inside + again.outside, 0);
     Changed off = compare(startedShown, plain, corner);
     EXPECT_EQ(off.inside + off.outside, 0);
-}
-
-// The artist's page: every figure moves its limbs between the first frame and the thirtieth, and nothing of
-// it is drawn outside the space it stands in.
-TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
-    Picture first = shoot("LookBook", 1), later = shoot("LookBook", 30);
-    ASSERT_EQ(first.width, kWidth);
-    ASSERT_EQ(later.width, kWidth);
-    WorldOptions options;
-    options.contentDir = STEPPE_SOURCE_DIR "/content";
-    World world(options);
-    world.scenes().loadNow("LookBook");
-    Camera* camera = Camera::main(world);
-    ASSERT_NE(camera, nullptr);
-    struct Figure {
-        std::string name;
-        Rect bounds;
-    };
-    std::vector<Figure> figures;
-    for (GameObject* o : world.objects()) {
-        const Look* look = o->getComponent<Look>();
-        if (!look || o->transform().parent()) continue; // a rider moves with its horse
-        float reach = 0.8f, height = 2.1f;
-        if (look->kind == LookKind::Wolf) reach = 0.8f, height = 1.1f;
-        if (look->kind == LookKind::Deer) reach = 1.0f, height = 2.2f;
-        if (look->kind == LookKind::Horse) reach = 1.5f, height = 3.2f;
-        if (look->clip == "FigureFall") reach = 2.0f; // lies down at full length
-        figures.push_back({o->name(), screenBounds(*camera, o->transform().position(), reach, height)});
-    }
-    ASSERT_GE(figures.size(), 12u);
-    auto differs = [&](int x, int y) {
-        const uint8_t *a = first.at(x, y), *b = later.at(x, y);
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
-    };
-    for (const Figure& f : figures) {
-        int changed = 0;
-        for (int y = std::max(0, int(f.bounds.y)); y < std::min(kHeight, int(f.bounds.y + f.bounds.height));
-             ++y)
-            for (int x = std::max(0, int(f.bounds.x)); x < std::min(kWidth, int(f.bounds.x + f.bounds.width));
-                 ++x)
-                changed += differs(x, y) ? 1 : 0;
-        EXPECT_GT(changed, 60) << f.name << " did not move";
-    }
-    int stray = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (differs(x, y) && std::none_of(figures.begin(), figures.end(),
-                                              [&](const Figure& f) { return inside(f.bounds, x, y); }))
-                ++stray;
-    EXPECT_LT(stray, 20) << "pixels changed outside every figure's bounds";
-}
-
-// The money, potion and arrow counts carry their icons whatever the language (right-to-left ones too).
-TEST(LevelScreen, TheCountsWearTheirIconsInEveryLanguage) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
-    WorldOptions options;
-    options.contentDir = STEPPE_SOURCE_DIR "/content";
-    World world(options);
-    world.scenes().loadNow("Level1");
-    struct Icon {
-        const char* name;
-        bool (*drawn)(const uint8_t*);
-    };
-    const Icon icons[] = {
-        {"MoneyIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] < 110; }},
-        {"PotionIcon", [](const uint8_t* c) { return c[0] > 150 && c[1] < 100 && c[2] < 120; }},
-        {"ArrowIcon", [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
-    };
-    for (const char* language : {"tr", "en", "ar", "ru", "es", "ur"}) {
-        Picture p = shoot("Level1", 3, std::string("--language ") + language);
-        ASSERT_EQ(p.width, kWidth) << language;
-        for (const Icon& icon : icons) {
-            GameObject* o = world.find(icon.name);
-            ASSERT_NE(o, nullptr) << icon.name;
-            Rect r = o->getComponent<RectTransform>()->screenRect();
-            int inked = 0;
-            for (int y = int(r.y); y < int(r.y + r.height); ++y)
-                for (int x = int(r.x); x < int(r.x + r.width); ++x)
-                    inked += icon.drawn(p.at(x, y)) ? 1 : 0;
-            EXPECT_GT(inked, int(r.width * r.height) / 8) << icon.name << " in " << language;
-        }
-    }
 }

@@ -202,14 +202,16 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     Road road(row);
     std::vector<MissionStep> steps;
     auto step = [&](const char* key, int count = 0) { steps.push_back({key, count, 0}); };
+    // The story's later steps open at its own events near the road's end (a hostage through his gate, the
+    // trustee's item), so they come last and lay no volume.
+    std::vector<StoryStep> story = row.goal == Goal::Exit ? exitSteps(row) : std::vector<StoryStep>{};
     auto goalStep = [&] {
         switch (row.goal) {
         case Goal::Kill:
             step("kill_all", row.soldiers());
             break;
         case Goal::Exit:
-            for (const StoryStep& story : exitSteps(row))
-                steps.push_back({story.key, story.count, 0});
+            steps.push_back({story.front().key, story.front().count, 0});
             break;
         case Goal::Boss:
             step(row.level == 60 ? "final" : "boss");
@@ -258,6 +260,8 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     for (size_t k = 1; k < steps.size(); ++k)
         steps[k].triggerZ = 5 + 20.0 * static_cast<double>(k);
     if (closingZ > 0) steps.back().triggerZ = std::max(closingZ, steps[steps.size() - 2].triggerZ + 10);
+    for (size_t k = 1; k < story.size(); ++k)
+        steps.push_back({story[k].key, story[k].count, kOpenedByStory});
     return steps;
 }
 
@@ -282,10 +286,15 @@ Json LevelGenerator::level(const LevelRow& row) const {
     if (row.ford) addFord(row, objects);
 
     std::vector<MissionStep> steps = missionSteps(row);
+    // A rider's own body is off in the saddle: his horse crosses the volumes, anywhere on the plain.
+    const Fragment& volume = part(row.horseback ? "mission-step-mounted" : "mission-step");
     for (size_t k = 1; k < steps.size(); ++k)
-        append(objects, part("mission-step").objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
+        if (steps[k].triggerZ != kOpenedByStory)
+            append(objects, volume.objects({{"step", k + 1}, {"z", steps[k].triggerZ}}));
 
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
+    // The heads-up display's icons and glyphs, recharge sweeps and hit flash, merged into the base's by name.
+    mergeOverrides(document, JsonFile::read(content_ / "levels/parts/hud-cues.json"));
     // Hostages, the trustee, the horse and the race.
     addStory(document, row,
              {[this](const std::string& name) -> const Fragment& { return part(name); },
@@ -329,6 +338,7 @@ std::vector<std::string> LevelGenerator::write(bool check) const {
         }
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
+        if (written_) written_(file, document);
     }
     return differing;
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Reflection.h"
 #include "tools/levelgen/Fragment.h"
 #include "tools/levelgen/LevelTable.h"
+#include "tools/levelgen/NavigationBake.h"
 
 #include <filesystem>
 #include <map>
@@ -20,6 +21,8 @@ struct MissionStep {
     int count = 0;
     double triggerZ = 0;
 };
+// The triggerZ of a step that the level's story opens by its own event.
+constexpr double kOpenedByStory = -1;
 
 class LevelGenerator {
 public:
@@ -33,6 +36,8 @@ public:
     // Writes every scene under content/scenes; with `check`, writes nothing and returns the names whose
     // committed bytes differ from what the generator makes.
     std::vector<std::string> write(bool check) const;
+    // Called after each scene is written (the navigation mesh bake).
+    void onWritten(SceneWritten hook) { written_ = std::move(hook); }
 
 private:
     const Fragment& part(const std::string& name) const;
@@ -51,6 +56,7 @@ private:
     std::vector<LevelRow> rows_;
     std::map<std::string, Fragment> parts_;
     std::map<std::string, Json> tables_;
+    SceneWritten written_;
 };
 
 } // namespace steppe::levelgen

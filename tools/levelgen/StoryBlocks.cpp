@@ -163,6 +163,14 @@ void mountHero(Json& objects, const StoryContent& content) {
         (*horse)["onMount"] = onMount;
         (*horse)["onDismount"] = onDismount;
     }
+    // A ford swum on horseback puts the weapons away as the hero's own swimming does.
+    if (findComponent(hero, "SwimmingHooks"))
+        if (Json* swimming = findComponent(findObject(objects, "At"), "HorseSwimming")) {
+            (*swimming)["onSwimStart"] = Json::array(
+                {{{"target", "Karakter"}, {"component", "SwimmingHooks"}, {"method", "HorseSwimStart"}}});
+            (*swimming)["onSwimStop"] = Json::array(
+                {{{"target", "Karakter"}, {"component", "SwimmingHooks"}, {"method", "HorseSwimStop"}}});
+        }
     if (hero) {
         // No swing clip plays from the saddle: the sabre's own sweep carries each strike.
         if (Json* fighter = findComponent(hero, "Figher")) {

@@ -84,6 +84,31 @@ TEST_F(EngineTest, ANewerAsynchronousLoadCancelsAnOlderOne) {
     EXPECT_TRUE(second->isDone());
 }
 
+// A scene file that is there but refused: the load reports done in the next frame, the old scene runs on,
+// so a loading screen waiting on it fades out instead of holding forever.
+TEST(AsynchronousLoadRefused, IsDoneInTheNextFrameWithTheOldSceneStillActive) {
+    WorldOptions options = fixtureOptions();
+    options.sceneDirs = {STEPPE_SOURCE_DIR "/tests/fixtures/scenes"};
+    World world(options);
+    std::vector<std::string> errors;
+    world.trace().addListener([&](const Trace::Line& line) {
+        if (line["kind"] == "log" && line["level"] == "error") errors.push_back(line["text"]);
+    });
+    world.scenes().loadDocument({{"objects", {{{"name", "Old"}}}}}, "test.json");
+    auto op = world.scenes().loadSceneAsync("Broken");
+    ASSERT_TRUE(op) << "the file is there; its build is what fails";
+    world.step(kFrame);
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(op->isDone()) << "done is reported from the next frame on";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Broken.json"), std::string::npos) << errors[0];
+    world.step(kFrame);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(world.scenes().activeSceneName(), "test");
+    EXPECT_NE(world.find("Old"), nullptr);
+    EXPECT_EQ(world.scenes().refusedLoads(), 1);
+}
+
 struct BadScene {
     const char* what;
     Json document;

@@ -69,6 +69,8 @@ protected:
 };
 
 const Json kPlay{{"tr", "Oyna"}, {"en", "Play"}, {"ar", "العب"}, {"ur", "کھیلیں"}};
+const Json kPlaySix{{"tr", "Oyna"},   {"en", "Play"},  {"ar", "العب"},
+                    {"ru", "Играть"}, {"es", "Jugar"}, {"ur", "کھیلیں"}};
 
 TEST_F(LocalizationTest, TheTextWidgetFollowsTheLanguageByItself) {
     load("Menu", {{"objects", {label("Play", kPlay), label("Hidden", kPlay)}}});
@@ -102,7 +104,8 @@ TEST_F(LocalizationTest, TheTextWidgetFollowsTheLanguageByItself) {
 }
 
 TEST_F(LocalizationTest, StringTablesAndInlineValuesAreCheckedAtLoad) {
-    writeContent("localization/Menu.json", {{"Play", kPlay}, {"Odd", {{"xx", "?"}}}});
+    writeContent("localization/Menu.json", {{"Play", kPlaySix}});
+    writeContent("localization/Odd.json", {{"Play", kPlaySix}, {"Odd", {{"xx", "?"}}}});
     load("Menu", {{"objects", {label("Play", {{"table", "Menu"}, {"key", "Play"}})}}});
     world().service<Localization>().setCurrent(SystemLanguage::Arabic);
     EXPECT_EQ(shown("Play"), "العب");
@@ -114,7 +117,8 @@ TEST_F(LocalizationTest, StringTablesAndInlineValuesAreCheckedAtLoad) {
     for (const Case& c : {Case{{{"table", "Menu"}, {"key", "Quit"}}, "Quit"},
                           Case{{{"table", "Missing"}, {"key", "Play"}}, "Missing"},
                           Case{{{"table", "../Menu"}, {"key", "Play"}}, "../Menu"},
-                          Case{{{"table", "Menu"}, {"key", "Odd"}}, "xx"},
+                          // One bad key refuses the whole table, whichever key the scene asks for.
+                          Case{{{"table", "Odd"}, {"key", "Play"}}, "xx"},
                           Case{{{"en", "Play"}, {"klingon", "Play"}}, "klingon"}, Case{{{"en", 3}}, "\"en\""},
                           Case{"Play", "object"}}) {
         try {

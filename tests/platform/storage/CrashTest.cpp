@@ -5,9 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
+#include <iostream>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,12 +51,59 @@ std::int32_t lastReported(int report) {
     return last;
 }
 
+// The seed of the kill times and of which runs start from nothing or from a damaged file: printed, and set by
+// STEPPE_CRASH_SEED so that a failure replays.
+unsigned crashSeed() {
+    const char* given = std::getenv("STEPPE_CRASH_SEED");
+    return given && *given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 1u;
+}
+
+// Files kept aside as steppe.db.corrupt-N.
+std::vector<std::filesystem::path> keptAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("steppe.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+void removeStoreFiles(const std::filesystem::path& dir) {
+    for (const char* name : {"steppe.db", "steppe.db-wal", "steppe.db-shm"})
+        std::filesystem::remove(dir / name);
+}
+
 TEST(CrashSafety, KilledAnywhereTheStoreOpensWithEveryCommittedFrame) {
+    const unsigned seed = crashSeed();
+    std::cout << "crash loop seed " << seed << " (STEPPE_CRASH_SEED=" << seed << " replays it)\n";
     DataDir dir;
-    std::mt19937 random(1);
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
+    // One run in ten starts from an empty folder, so kills land in the first run's key creation; one in ten
+    // finds a damaged store file, so kills land while it is kept aside.
+    std::uniform_int_distribution<int> start(0, 9);
+    std::string damaged(4096, '\0');
+    for (char& byte : damaged)
+        byte = static_cast<char>(random());
     std::int32_t committed = 0; // no stored frame may ever be older than this
-    for (int run = 0; run < 200; ++run) {
+    int keyRuns = 0, damagedRuns = 0;
+    for (int run = 0; run < 1000; ++run) {
+        const int kind = start(random);
+        const bool fromNothing = kind == 0, fromDamaged = kind == 1;
+        if (fromNothing) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                std::filesystem::remove_all(entry.path());
+            committed = 0;
+            ++keyRuns;
+        }
+        std::vector<std::filesystem::path> asideBefore = keptAside(dir.path());
+        if (fromDamaged) {
+            removeStoreFiles(dir.path());
+            writeFile(dir / "steppe.db", damaged);
+            committed = 0;
+            ++damagedRuns;
+        }
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
         const pid_t child = fork();
@@ -67,27 +117,52 @@ TEST(CrashSafety, KilledAnywhereTheStoreOpensWithEveryCommittedFrame) {
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in run " << run;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the writer stopped by itself in run " << run << ", seed " << seed;
         committed = std::max(committed, lastReported(pipeEnds[0]));
         close(pipeEnds[0]);
 
+        // No key, or a whole one: never a cut one that would leave every guarded value unreadable.
+        if (std::filesystem::exists(dir / "install.key")) {
+            ASSERT_EQ(std::filesystem::file_size(dir / "install.key"), 32u)
+                << "run " << run << ", seed " << seed;
+        }
+        if (fromDamaged) {
+            // The damaged file is where it was or kept aside, whole either way.
+            std::vector<std::filesystem::path> aside = keptAside(dir.path());
+            const bool inPlace = fileBytes(dir / "steppe.db") == damaged;
+            if (inPlace) {
+                ASSERT_EQ(aside.size(), asideBefore.size()) << "run " << run << ", seed " << seed;
+                removeStoreFiles(dir.path()); // the next open would keep it aside; this run is checked
+            } else {
+                ASSERT_EQ(aside.size(), asideBefore.size() + 1) << "run " << run << ", seed " << seed;
+                for (const auto& file : aside) {
+                    if (std::find(asideBefore.begin(), asideBefore.end(), file) != asideBefore.end())
+                        continue;
+                    ASSERT_EQ(fileBytes(file), damaged) << "run " << run << ", seed " << seed;
+                }
+            }
+        }
+
         RecordingObserver observer;
         Stores stores(dir.path(), &observer);
-        ASSERT_THAT(observer.errors, IsEmpty()) << "run " << run;
+        ASSERT_THAT(observer.errors, IsEmpty()) << "run " << run << ", seed " << seed;
         const std::int32_t frame = stores.guarded().getInt("Frame");
         // The frame after the last reported one may have committed before the kill, no later one.
-        ASSERT_GE(frame, committed) << "run " << run;
-        ASSERT_LE(frame, committed + 1) << "run " << run;
+        ASSERT_GE(frame, committed) << "run " << run << ", seed " << seed;
+        ASSERT_LE(frame, committed + 1) << "run " << run << ", seed " << seed;
         if (frame == 0) continue;
         ASSERT_EQ(stores.plain().getInt("Frame"), frame) << "run " << run;
         ASSERT_EQ(stores.plain().getFloat("Half"), static_cast<float>(frame) / 2) << "run " << run;
         ASSERT_EQ(stores.plain().getString("Text"), std::to_string(frame)) << "run " << run;
         for (std::int32_t earlier = std::max(1, frame - spreadKeys + 1); earlier <= frame; ++earlier)
             ASSERT_EQ(stores.guarded().getInt("Spread" + std::to_string(earlier % spreadKeys)), earlier)
-                << "run " << run;
+                << "run " << run << ", seed " << seed;
         committed = frame;
     }
     EXPECT_GT(committed, 0) << "the writer never got to commit; the kills tested nothing";
+    EXPECT_GT(keyRuns, 0);
+    EXPECT_GT(damagedRuns, 0);
 }
 
 } // namespace

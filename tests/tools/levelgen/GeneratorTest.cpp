@@ -123,6 +123,121 @@ TEST(LevelGenerator, AStepWithoutStringsNamesItsLevelAndKey) {
     }
 }
 
+const Json* findNamed(const Json& objects, const std::string& name) {
+    for (const Json& o : objects) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (const Json* found = findNamed(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+const Json* componentOf(const Json& object, const std::string& type) {
+    for (const Json& c : object["components"])
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+int countNamed(const Json& objects, const std::string& prefix) {
+    int n = 0;
+    for (const Json& o : objects)
+        if (o.value("name", "").rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+// The generator's own scenes for the game's table: the blocks a row names, and the mission it tells.
+TEST(LevelGenerator, EachRowsBlocksStandInItsLevelAndItsMissionStepsOpenOnTheRoad) {
+    struct Case {
+        int level;
+        std::vector<std::string> steps;
+        int deer, villagers, allies, wolves;
+        bool ford;
+    };
+    const Case cases[] = {
+        {1, {"tut_move", "tut_attack", "kill_all", "last_group"}, 0, 0, 0, 0, false},
+        {2, {"exit", "tut_potion"}, 0, 0, 0, 0, false},
+        {3, {"kill_all", "tut_bow", "tut_aim"}, 0, 0, 0, 0, false},
+        {4, {"exit", "deer"}, 3, 0, 0, 0, false},
+        {5, {"boss", "boss_near"}, 0, 0, 0, 0, false},
+        {11, {"exit", "water", "last_group"}, 0, 3, 0, 0, true},
+        {16, {"kill_all", "wolf", "last_group"}, 0, 3, 0, 1, false},
+        {22, {"exit", "allies", "last_group"}, 0, 2, 2, 0, false},
+        {60, {"final", "wolf", "boss_near"}, 0, 0, 4, 1, false},
+    };
+    LevelGenerator generator(fs::path(STEPPE_SOURCE_DIR) / "content");
+    auto rows = readLevelTable(fs::path(STEPPE_SOURCE_DIR) / "content/levels/levels.json");
+    for (const Case& c : cases) {
+        const LevelRow& row = rows[static_cast<size_t>(c.level - 1)];
+        std::string what = "Level" + std::to_string(c.level);
+        std::vector<std::string> keys;
+        for (const MissionStep& step : generator.missionSteps(row))
+            keys.push_back(step.key);
+        EXPECT_EQ(keys, c.steps) << what;
+
+        Json level = generator.level(row);
+        const Json& objects = level["objects"];
+        EXPECT_EQ(countNamed(objects, "Geyik"), c.deer) << what;
+        EXPECT_EQ(countNamed(objects, "Koylu"), c.villagers) << what;
+        EXPECT_EQ(countNamed(objects, "Muttefik"), c.allies) << what;
+        EXPECT_EQ(countNamed(objects, "Kurt"), c.wolves) << what;
+        EXPECT_EQ(findNamed(objects, "Water") != nullptr, c.ford) << what;
+        LevelStats stats = statsFor(c.level);
+        if (c.allies > 0) {
+            EXPECT_EQ((*componentOf(*findNamed(objects, "Muttefik1"), "HitBox"))["damage"], stats.allyHit)
+                << what;
+        }
+        if (c.wolves > 0) {
+            EXPECT_EQ((*componentOf(*findNamed(objects, "Kurt1"), "Kurt"))["attackStrenght"],
+                      stats.wolfStrike)
+                << what;
+        }
+
+        // Every step after the first has one volume opening it, in road order, none within reach of three
+        // seconds' running from the start; each step has its six texts.
+        double lastZ = 0;
+        for (size_t k = 2; k <= c.steps.size(); ++k) {
+            const Json* volume = findNamed(objects, "GorevAdimi" + std::to_string(k));
+            ASSERT_NE(volume, nullptr) << what << " step " << k;
+            double z = (*volume)["transform"]["position"][2].get<double>();
+            EXPECT_GT(z, std::max(lastZ, 3 * 6.0)) << what << " step " << k;
+            lastZ = z;
+            EXPECT_EQ((*componentOf(*volume, "ColEnt"))["OnEnter"][0]["method"], "GelecekGorev") << what;
+        }
+        EXPECT_EQ(findNamed(objects, "GorevAdimi" + std::to_string(c.steps.size() + 1)), nullptr) << what;
+        const Json& mission = *componentOf(*findNamed(objects, "Managers"), "Mission");
+        for (size_t k = 1; k <= c.steps.size(); ++k)
+            for (const char* suffix : {"", "Eng", "Rus", "Esp", "Arb", "Urdu"})
+                EXPECT_FALSE(mission.value("Gorev" + std::to_string(k) + suffix, "").empty())
+                    << what << k << suffix;
+        EXPECT_FALSE(mission.contains("Gorev" + std::to_string(c.steps.size() + 1))) << what;
+    }
+    // A story's later steps come last, opened by its own events near the road's end: no volume of their own.
+    const LevelRow& escortRow = rows[12];
+    std::vector<std::string> escortKeys;
+    for (const MissionStep& step : generator.missionSteps(escortRow))
+        escortKeys.push_back(step.key);
+    EXPECT_EQ(escortKeys, (std::vector<std::string>{"hostages", "last_group", "hostage_gate", "gate_open"}));
+    Json escort = generator.level(escortRow);
+    EXPECT_NE(findNamed(escort["objects"], "GorevAdimi2"), nullptr);
+    EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi3"), nullptr);
+    EXPECT_EQ(findNamed(escort["objects"], "GorevAdimi4"), nullptr);
+    // A rider's horse crosses the volumes: the hero's own body is off in the saddle.
+    Json mounted = generator.level(rows[20]);
+    const Json* horseStep = findNamed(mounted["objects"], "GorevAdimi2");
+    ASSERT_NE(horseStep, nullptr);
+    EXPECT_EQ((*componentOf(*horseStep, "ColEntOtherTag"))["Tag"], "At");
+    Json first = generator.level(rows[0]);
+    EXPECT_EQ((*componentOf(*findNamed(first["objects"], "Managers"), "Mission"))["Gorev3Eng"],
+              "Defeat every enemy. Enemies: 3");
+}
+
+// The committed scenes are what the generator makes of the committed table and parts.
+TEST(LevelGenerator, TheCommittedScenesAreTheGeneratorsOwnBytes) {
+    EXPECT_EQ(LevelGenerator(fs::path(STEPPE_SOURCE_DIR) / "content").write(/*check=*/true),
+              std::vector<std::string>{})
+        << "run build/tools/levelgen/levelgen and commit content/scenes";
+}
+
 // The splash and the menu are committed as the generator writes them; a menu label whose table lacks a
 // language is refused, naming the scene and the key, and nothing is written.
 TEST(MenuScenes, AreCommittedAsWrittenAndALabelWithoutItsLanguagesIsRefused) {

@@ -119,8 +119,15 @@ void lookedUpNames(const Scene& scene, Faults& faults) {
         {"Gorev", "Bozkurt"}, {"Dil", "Toggle"}, {"RectTrans", "Analog"}};
     for (auto [type, name] : lookups)
         if (countOf(scene, type) > 0) names.push_back(name);
+    // An escort's or an errand's exit is shut at load on purpose: the gate or the trustee's item opens it.
+    std::set<std::string> opened;
+    eachEventList(scene, [&](const Json&, const std::string&, const Json& actions) {
+        for (const Json& action : actions)
+            if (action.value("method", "") == "setActive" && action.value("arg", false))
+                opened.insert(action.value("target", ""));
+    });
     for (const std::string& name : names)
-        if (!scene.activeAtLoad.contains(name))
+        if (!scene.activeAtLoad.contains(name) && !(name == "Goal" && opened.contains("Goal")))
             fault(faults, scene, name, "active", "looked up by name, but not active at load");
     if (scene.level) {
         std::set<std::string> present;

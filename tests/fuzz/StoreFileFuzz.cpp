@@ -1,0 +1,98 @@
+// Any bytes as the store file of a data folder: it opens, or it is kept aside whole with a fresh store in its
+// place; either way the stores read, take a write and commit it.
+#include "FuzzTargets.h"
+
+#include "platform/storage/Stores.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <vector>
+
+namespace steppe::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every error line, so the contract can ask that each names the file.
+class Errors : public StoreObserver {
+public:
+    std::vector<std::string> lines;
+    void storeWrite(StoreKind, std::string_view, std::string_view, const StoreValue&) override {}
+    void storeLog(bool error, std::string_view text) override {
+        if (error) lines.emplace_back(text);
+    }
+};
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        // In memory where the system has a folder for it: the store syncs every commit, and a disk's syncs
+        // would hold the fuzzer to a few inputs a second.
+        std::error_code error;
+        const fs::path base =
+            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "steppe-fuzz-store-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
+std::optional<std::string> storeFile(Bytes input) {
+    // The key the seed stores were sealed with, so a whole seed opens with its guarded entries.
+    static const std::string key = bytesOf(STEPPE_SOURCE_DIR "/tests/fuzz/store.key");
+    Folder folder;
+    if (folder.path.empty()) return "no temporary folder";
+    writeBytes(folder.path / "install.key", key);
+    ::chmod((folder.path / "install.key").c_str(), 0600);
+    const std::string_view bytes(reinterpret_cast<const char*>(input.data()), input.size());
+    writeBytes(folder.path / "steppe.db", bytes);
+    const fs::path aside = folder.path / "steppe.db.corrupt-1";
+    {
+        Errors errors;
+        Stores stores(folder.path, &errors);
+        if (!stores.persistent()) return "the stores run in memory only";
+        for (const std::string& line : errors.lines)
+            if (line.find("steppe.db") == std::string::npos) return "an error naming no file: " + line;
+        if (fs::exists(aside)) {
+            if (bytesOf(aside) != bytes) return "the file kept aside is not the file found";
+            if (errors.lines.empty()) return "a file kept aside without a word";
+        }
+        // Every key read, one written and committed.
+        for (const auto& [name, value] : stores.plain().entries())
+            (void)stores.plain().getString(name);
+        for (const auto& [name, value] : stores.guarded().entries())
+            (void)stores.guarded().getInt(name);
+        stores.plain().setInt("FuzzPlain", 7);
+        stores.guarded().setInt("FuzzGuarded", 11);
+        if (!stores.commitFrame())
+            return "the commit failed: " + (errors.lines.empty() ? "" : errors.lines.back());
+    }
+    Errors again;
+    Stores stores(folder.path, &again);
+    if (stores.plain().getInt("FuzzPlain") != 7 || stores.guarded().getInt("FuzzGuarded") != 11)
+        return "a committed write did not come back";
+    if (fs::exists(folder.path / "steppe.db.corrupt-2")) return "the fresh store was refused in its turn";
+    return std::nullopt;
+}
+
+} // namespace steppe::fuzz
