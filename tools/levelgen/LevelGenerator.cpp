@@ -5,6 +5,7 @@
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
 #include "tools/levelgen/StoryBlocks.h"
+#include "tools/levelgen/StringTable.h"
 
 #include <algorithm>
 #include <fstream>
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kAreaLength = 30;
-constexpr const char* kLanguages[] = {"tr", "en", "ru", "es", "ar", "ur"};
 // Mission text fields of one step, in the order of kLanguages.
 constexpr const char* kStepSuffixes[] = {"", "Eng", "Rus", "Esp", "Arb", "Urdu"};
 
@@ -85,20 +85,7 @@ const Fragment& LevelGenerator::part(const std::string& name) const {
 }
 
 Json LevelGenerator::strings(const std::string& table, const std::string& key, int level, int count) const {
-    auto t = tables_.find(table);
-    std::string where = "Level" + std::to_string(level) + ": mission: ";
-    if (t == tables_.end()) throw LevelTableError(where + "no string table \"" + table + "\"");
-    if (!t->second.contains(key)) throw LevelTableError(where + "no strings for \"" + key + "\" in " + table);
-    const Json& entry = t->second[key];
-    Json out = Json::array();
-    for (const char* language : kLanguages) {
-        if (!entry.contains(language) || !entry[language].is_string())
-            throw LevelTableError(where + "\"" + key + "\" has no " + language + " text");
-        std::string s = entry[language].get<std::string>();
-        if (size_t at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(count));
-        out.push_back(s);
-    }
-    return out;
+    return sixTexts(tables_, table, key, count, "Level" + std::to_string(level) + ": mission: ");
 }
 
 namespace {

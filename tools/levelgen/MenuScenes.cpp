@@ -1,6 +1,6 @@
 #include "tools/levelgen/MenuScenes.h"
 
-#include "tools/levelgen/LevelTable.h"
+#include "tools/levelgen/StringTable.h"
 
 #include <array>
 #include <string>
@@ -11,7 +11,6 @@ namespace steppe::levelgen {
 namespace {
 
 constexpr int kLevels = 60;
-constexpr const char* kLanguages[] = {"tr", "en", "ru", "es", "ar", "ur"};
 
 // --- Widgets, in the scene format.
 
@@ -113,21 +112,12 @@ public:
     }
 
 private:
+    // By language code.
     Json values(const std::string& table, const std::string& key, int n) const {
-        std::string where = scene_ + ": label: ";
-        auto t = tables_.find(table);
-        if (t == tables_.end()) throw LevelTableError(where + "no string table \"" + table + "\"");
-        if (!t->second.contains(key))
-            throw LevelTableError(where + "no strings for \"" + key + "\" in " + table);
-        const Json& all = t->second[key];
+        Json six = sixTexts(tables_, table, key, n, scene_ + ": label: ");
         Json out = Json::object();
-        for (const char* language : kLanguages) {
-            if (!all.contains(language) || !all[language].is_string())
-                throw LevelTableError(where + "\"" + key + "\" has no " + language + " text");
-            std::string s = all[language].get<std::string>();
-            if (size_t at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
-            out[language] = s;
-        }
+        for (size_t i = 0; i < six.size(); ++i)
+            out[kLanguages[i]] = six[i];
         return out;
     }
 
