@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/UiScriptSteps.h"
+#include "characters/Bot.h"
 #include "characters/Emanetci.h"
 #include "characters/Mob.h"
 #include "combat/Figher.h"
@@ -43,6 +44,8 @@ constexpr double kStrikeRetry = 0.25;
 // The recharge runs 5 s; a press a frame too early is lost to it.
 constexpr double kSpecialRecharge = 5.1;
 constexpr double kHorseStrikeEvery = 2.0;
+// The horse's sword sweeps a ring 1.5 m round the rider; a horse circling wider than that never lands it.
+constexpr float kHorseTurnOnSpot = 6.0f;
 constexpr double kPotionEvery = 1.0;
 constexpr float kPotionBelow = 0.35f;
 // Menus run with time stopped, so their presses are paced in unscaled time; the pause lets a panel open
@@ -55,12 +58,14 @@ constexpr float kEngageRange = 10.0f;
 constexpr float kSprintBeyond = 4.0f;
 // A soldier's strike lands only on a hero still within his reach at its moment: stepping this far past it
 // while he winds up makes it miss.
-constexpr float kDodgeMargin = 0.4f;
+constexpr float kDodgeMargin = 0.6f;
 constexpr float kDodgeStep = 3.0f;
 // A hostage follows at a walk and stops 2 m short of the hero, and only while he sees him (12 m and more).
 constexpr float kLeadingPace = 0.5f;
 constexpr float kHostageWait = 5.0f;
 constexpr float kHostageLost = 9.0f;
+// Allied soldiers follow slower than the hero runs: he waits for any this far behind before the next fight.
+constexpr float kAllyWait = 8.0f;
 // Racing, a soldier this near ahead is swerved round; the swerve keeps some way forward.
 constexpr float kPassWithin = 5.0f;
 constexpr float kPassForward = 0.5f;
@@ -243,7 +248,9 @@ struct Autoplay::Impl {
         float ahead = dot(wanted, forward);
         // Behind: a full turn, towards the nearer side.
         float turn = ahead < 0 ? (side < 0 ? -1.0f : 1.0f) : side * 2;
-        hold(axisValue(turn), axisValue(ahead > 0.7f ? 1.0f : 0.3f));
+        // Near the mark the horse turns on the spot: walking on, it would only circle him out of reach.
+        float walk = ahead > 0.7f ? 1.0f : flatDistance(from, to) < kHorseTurnOnSpot ? 0.0f : 0.3f;
+        hold(axisValue(turn), axisValue(walk));
         sprint(false);
     }
 
@@ -289,6 +296,13 @@ struct Autoplay::Impl {
         for (GameObject* enemy : world.findAllWithTag("Enemy"))
             if (windingUp(*enemy, hero)) away += flat(hero - enemy->transform().position()).normalized();
         return away.normalized();
+    }
+
+    // An allied soldier still standing far behind: the fights ahead are his as much as the hero's.
+    bool allyBehind(Vec3 hero) const {
+        for (Bot* ally : world.findObjectsOfType<Bot>())
+            if (!ally->isDead() && flatDistance(hero, ally->transform().position()) > kAllyWait) return true;
+        return false;
     }
 
     int potions() const {
@@ -349,10 +363,13 @@ struct Autoplay::Impl {
         }
         if (enemyDistance <= kFightRange) strike(hero);
 
-        // Where to go, the first that holds: a soldier come near (any soldier where there is no exit); the
-        // exit, leading a hostage at his pace; else stand.
+        // Where to go, the first that holds: nowhere while allies lag behind and no soldier is near; a
+        // soldier come near (any soldier where there is no exit); the exit, leading a hostage at his pace;
+        // else stand.
         GameObject* hostage = nearest(at, "Rehine");
-        if (enemy && (enemyDistance <= kEngageRange || !exit)) {
+        if (enemy && enemyDistance > kEngageRange && allyBehind(at)) {
+            stand();
+        } else if (enemy && (enemyDistance <= kEngageRange || !exit)) {
             if (enemyDistance > kStandAt)
                 steer(at, enemy->transform().position(), true);
             else

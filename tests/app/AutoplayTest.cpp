@@ -150,6 +150,31 @@ TEST(Autoplay, WinsADuelUnhurtBySteppingOutOfEachStrike) {
     EXPECT_EQ(run.world.find("Karakter")->getComponent<HeroController>()->health, 100);
 }
 
+// Allies follow slower than the hero runs: with one far behind he lets a distant soldier wait; alone he goes.
+TEST(Autoplay, WaitsForAnAllyFarBehindBeforeTheNextFight) {
+    for (bool ally : {false, true}) {
+        BotRun run("Brawl", [ally](Json& document) {
+            objectNamed(document, "Asker1")["transform"]["position"] = {0, 1, 25};
+            if (!ally) return;
+            document["objects"].push_back({{"name", "Muttefik1"},
+                                           {"transform", {{"position", {0, 1, -12}}}},
+                                           {"components",
+                                            {{{"type", "Animation"}, {"playAutomatically", false}},
+                                             {{"type", "Bot"},
+                                              {"run", "SoldierRun"},
+                                              {"idle", "SoldierIdle"},
+                                              {"dead", "SoldierDeath"},
+                                              {"attackClip", "SoldierAttack"}}}}});
+        });
+        run.play(3);
+        const float walked = run.position("Karakter").z;
+        if (ally)
+            EXPECT_LT(walked, 0.5f) << "ran ahead of his ally";
+        else
+            EXPECT_GT(walked, 5.0f) << "waited with no ally to wait for";
+    }
+}
+
 // The soldier stands behind the horse and to its left: the horse turns, rides up, and the bot strikes from
 // the saddle within 5 m, every 2 s.
 TEST(Autoplay, RidesByTurningTheHorseAndStrikesFromTheSaddle) {
