@@ -45,7 +45,7 @@ constexpr double kStrikeRetry = 0.25;
 constexpr double kSpecialRecharge = 5.1;
 constexpr double kHorseStrikeEvery = 2.0;
 // The horse's sword sweeps a ring 1.5 m round the rider; a horse circling wider than that never lands it.
-constexpr float kHorseTurnOnSpot = 6.0f;
+constexpr float kHorseTurnOnSpot = 3.0f;
 constexpr double kPotionEvery = 1.0;
 constexpr float kPotionBelow = 0.35f;
 // Menus run with time stopped, so their presses are paced in unscaled time; the pause lets a panel open
