@@ -35,7 +35,9 @@ void main() {
     vec3 zenith = vec3(0.24, 0.45, 0.8);
     vec3 c = mix(uHorizon, zenith, pow(height, 0.6));
     float facing = max(dot(ray, uSun), 0.0);
-    c += vec3(1.0, 0.85, 0.55) * (pow(facing, 24.0) * 0.35 + step(0.9993, facing));
+    // The glow's 24th power by squaring: a pow per pixel is dear on the software renderer.
+    float f2 = facing * facing, f4 = f2 * f2, f8 = f4 * f4, f16 = f8 * f8;
+    c += vec3(1.0, 0.85, 0.55) * (f16 * f8 * 0.35 + step(0.9993, facing));
     fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";

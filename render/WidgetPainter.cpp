@@ -42,7 +42,9 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled twice: plain quads (colour, picture, glyph) and drawn shapes. The software renderer runs every
+// branch of a shader for every pixel, so the plain quads, most of the screen's, skip the shapes' sums.
+const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in float vMode;
@@ -105,12 +107,16 @@ vec4 icon(int mode, vec4 c) {
 void main() {
     int mode = int(vMode);
     vec4 c = vColor;
-    if (mode == 1) c *= texture(uTexture, vUv);
-    else if (mode == 2) c.a *= texture(uTexture, vUv).r;
-    else if (mode == 3) c.a *= disc(1.0);
+#ifdef DRAWN
+    if (mode == 3) c.a *= disc(1.0);
     else if (mode == 4) c.a *= disc(1.0) * (1.0 - disc(0.72));
     else if (mode == 5) c.a *= step(abs(vUv.x - 0.5), 0.5 * vUv.y);
     else if (mode >= 6) c = icon(mode, c);
+#else
+    vec4 picture = texture(uTexture, vUv);
+    if (mode == 1) c *= picture;
+    else if (mode == 2) c.a *= picture.r;
+#endif
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
@@ -170,8 +176,10 @@ struct Turn {
 struct WidgetPainter::Impl {
     World& world;
     TextShaper& shaper;
-    GlProgram program{kVertex, kFragment};
-    int screenUniform = program.uniform("uScreen");
+    GlProgram plain{kVertex, (std::string("#version 330 core\n") + kFragment).c_str()};
+    GlProgram drawn{kVertex, (std::string("#version 330 core\n#define DRAWN\n") + kFragment).c_str()};
+    int plainScreen = plain.uniform("uScreen"), drawnScreen = drawn.uniform("uScreen");
+    bool batchDrawn = false; // which of the two the open batch is for
     GLuint vao = 0, vbo = 0;
     GLuint atlas = 0;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
@@ -224,6 +232,7 @@ struct WidgetPainter::Impl {
 
     void flush() {
         if (batch.empty()) return;
+        (batchDrawn ? drawn : plain).use();
         glBindTexture(GL_TEXTURE_2D, batchTexture);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
@@ -239,6 +248,10 @@ struct WidgetPainter::Impl {
         if (sampled && texture != batchTexture) {
             flush();
             batchTexture = texture;
+        }
+        if (bool shape = mode >= kCircle; shape != batchDrawn) {
+            flush();
+            batchDrawn = shape;
         }
         auto m = static_cast<float>(mode) + share;
         Vec2 low = turn.apply(r.min()), high = turn.apply(r.max());
@@ -397,8 +410,10 @@ struct WidgetPainter::Impl {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        program.use();
-        glUniform2f(screenUniform, float(width), float(height));
+        for (auto [program, screen] : {std::pair{&plain, plainScreen}, std::pair{&drawn, drawnScreen}}) {
+            program->use();
+            glUniform2f(screen, float(width), float(height));
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao);
         batchTexture = atlas;

@@ -906,8 +906,9 @@ EngineCounts World::counts() const {
         counts.liveHandles += slot.object ? 1 : 0;
     for (const ComponentSlot& slot : impl_->componentSlots)
         counts.liveHandles += slot.component ? 1 : 0;
+    // A call whose behaviour was destroyed never runs; its slot is only freed when it falls due.
     for (const Invocation& call : impl_->calls)
-        counts.delayedCalls += call.live && !call.cancelled ? 1 : 0;
+        counts.delayedCalls += call.live && !call.cancelled && call.target ? 1 : 0;
     counts.routines = impl_->routines.size();
     for (auto& [type, service] : impl_->services)
         service->addCounts(counts);

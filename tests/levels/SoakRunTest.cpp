@@ -43,6 +43,11 @@ TEST(Soak, TheCampaignKeepsMemoryFlatAtEveryVisitToTheMenu) {
     if (levels < 1) GTEST_SKIP() << "no level to play";
     std::cout << "soak: the campaign through Level" << levels << " of " << shippedLevels() << " levels\n";
 
+    // AddressSanitizer holds freed memory back (256 MB by default) to catch late uses; capped, the resident
+    // size shows what the game itself keeps. Outside the sanitizer tree this changes nothing.
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=16").c_str(), 1);
+
     TempDir dir;
     const fs::path log = dir.path / "memory.jsonl";
     fs::create_directories(dir.path / "data");
@@ -97,7 +102,7 @@ std::string bouncingScene(const std::string& next) {
 }
 
 // The soak's machinery on what the tests hold: two scenes that send the player back and forth. The memory log
-// has a line at each activation, and the counts repeat exactly at every visit to the same scene.
+// has a line at each activation, and the counts repeat exactly at every later visit to the same scene.
 TEST(Soak, TheMemoryLogCountsTheSameAtEveryVisitToAScene) {
     TempDir dir;
     std::ofstream(dir.path / "Ping.json") << bouncingScene("Pong");
@@ -128,8 +133,10 @@ TEST(Soak, TheMemoryLogCountsTheSameAtEveryVisitToAScene) {
     }
     EXPECT_EQ(lines, 9) << "the start and each of the eight changes";
     ASSERT_EQ(ping.size(), 5u);
-    for (size_t i = 1; i < ping.size(); ++i)
-        EXPECT_EQ(ping[i].dump(), ping[0].dump()) << "visit " << i + 1;
+    // The start scene is logged after its first frame has run, a changed-to scene at the end of the frame
+    // that activates it: so, as in the campaign's soak, the visits compare from the second on.
+    for (size_t i = 2; i < ping.size(); ++i)
+        EXPECT_EQ(ping[i].dump(), ping[1].dump()) << "visit " << i + 1;
 }
 
 } // namespace
