@@ -1,4 +1,5 @@
 #include "tests/support/RunSteppe.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,8 @@ void writeAll(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-bool haveVirtualDisplay() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-// The game in a window on a virtual display with Mesa's software OpenGL; `inside` runs beside it there.
 std::string onDisplay(const std::string& command) {
-    return "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
-           command;
+    return onVirtualDisplay(command);
 }
 
 std::string windowed(const std::string& arguments) {
@@ -166,7 +161,7 @@ protected:
 };
 
 TEST_P(RoundTrip, TheWindowsTraceIsTheReplays) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "no xvfb-run";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "no Xvfb";
     const Session& session = GetParam();
     writeAll(dir.path / "events.json", session.events);
     const fs::path w = dir.path / "w.jsonl", r = dir.path / "r.jsonl", recording = dir.path / "rec";
@@ -207,7 +202,7 @@ int lastFrameOf(const std::string& trace) {
 class Recording : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveVirtualDisplay()) GTEST_SKIP() << "no xvfb-run";
+        if (!haveVirtualDisplay()) GTEST_SKIP() << "no Xvfb";
     }
     TempDir dir;
     fs::path data() const { return dir.path / "data"; }

@@ -7,6 +7,7 @@
 #include "render/Shape.h"
 #include "render/TextLayout.h"
 #include "render/TextShaper.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,8 +51,12 @@ struct Picture {
     }
 };
 
-bool haveVirtualDisplay() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+// What the game printed, shown when a shot fails.
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Runs the game on a virtual display with Mesa's software OpenGL and reads back its screenshot.
@@ -61,20 +66,21 @@ Picture shoot(const std::string& scene, int frames, const std::string& more = ""
     fs::create_directories(dir);
     fs::path png = dir / (fs::path(scene).stem().string() + ".png");
     fs::remove(png);
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const fs::path log = dir / "log.txt";
     std::string command =
-        "xvfb-run -a -s '-screen 0 " + size + "x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
-        std::string(STEPPE_BINARY) + "' --scene '" + scene + "' --frames " + std::to_string(frames) +
-        " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --screenshot '" +
-        png.string() + "' --data-dir '" + (dir / "data").string() + "' " + more + " > '" +
-        (dir / "log.txt").string() + "' 2>&1";
+        onVirtualDisplay("'" + std::string(STEPPE_BINARY) + "' --scene '" + scene + "' --frames " +
+                             std::to_string(frames) + " --width " + std::to_string(width) + " --height " +
+                             std::to_string(height) + " --screenshot '" + png.string() + "' --data-dir '" +
+                             (dir / "data").string() + "' " + more,
+                         width, height) +
+        " > '" + log.string() + "' 2>&1";
     Picture p;
     int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command;
+    EXPECT_EQ(status, 0) << command << "\n" << readFile(log);
     int channels = 0;
     unsigned char* pixels = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 4);
     if (!pixels) {
-        ADD_FAILURE() << "no screenshot from " << command;
+        ADD_FAILURE() << "no screenshot from " << command << "\n" << readFile(log);
         return p;
     }
     p.rgba.assign(pixels, pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
@@ -103,7 +109,7 @@ protected:
         picture_ = nullptr;
     }
     void SetUp() override {
-        if (!picture_) GTEST_SKIP() << "xvfb-run is not installed";
+        if (!picture_) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_EQ(picture_->width, kWidth);
         ASSERT_EQ(picture_->height, kHeight);
         scene_.scenes().loadNow(kWidgets);
@@ -212,7 +218,7 @@ TEST_F(WidgetScreen, ArabicAndUrduAreDrawnRightToLeft) {
 }
 
 TEST(FieldScreen, EachCharacterWearsItsOwnLook) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     const std::string field = std::string(STEPPE_SOURCE_DIR) + "/tests/fixtures/render/Field.json";
     Picture p = shoot(field, 2);
     ASSERT_EQ(p.width, kWidth);
@@ -246,7 +252,7 @@ TEST(FieldScreen, EachCharacterWearsItsOwnLook) {
 }
 
 TEST(LevelScreen, Level1IsNotBlank) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     World world;
     world.scenes().loadNow("Level1");
     bool drawable = false;
@@ -325,7 +331,7 @@ Changed compare(const Picture& a, const Picture& b, Rect r) {
 // The artist's page: every figure moves its limbs between the first frame and the thirtieth, and nothing of
 // it is drawn outside the space it stands in.
 TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     Picture first = shoot("LookBook", 1), later = shoot("LookBook", 30);
     ASSERT_EQ(first.width, kWidth);
     ASSERT_EQ(later.width, kWidth);
@@ -375,7 +381,7 @@ TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
 
 // The money, potion and arrow counts carry their icons whatever the language (right-to-left ones too).
 TEST(LevelScreen, TheCountsWearTheirIconsInEveryLanguage) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     WorldOptions options;
     options.contentDir = STEPPE_SOURCE_DIR "/content";
     World world(options);
@@ -406,7 +412,7 @@ TEST(LevelScreen, TheCountsWearTheirIconsInEveryLanguage) {
 }
 
 TEST(MapScreen, AMapCameraBoundToAPanelDrawsOnlyInsideItAndNotOnceItIsHidden) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     fs::path dir = fs::temp_directory_path() / ("steppe-map-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     Picture withMap = shoot(kMapPanel, 2);
@@ -434,7 +440,7 @@ TEST(MapScreen, AMapCameraBoundToAPanelDrawsOnlyInsideItAndNotOnceItIsHidden) {
 }
 
 TEST(MapScreen, AWidgetTurnedAQuarterIsDrawnTurnedAboutItsPivot) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     Picture p = shoot(kMapPanel, 2);
     ASSERT_EQ(p.width, kWidth);
     // The 240 x 20 bar, its pivot at its left end on (300, 100), turned 90° counter-clockwise: it stands up
@@ -454,7 +460,7 @@ TEST(MapScreen, AWidgetTurnedAQuarterIsDrawnTurnedAboutItsPivot) {
 }
 
 TEST(FrameRateScreen, ShowingTheFrameRateLeavesTheTraceAsItWas) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     // A small window: the ten seconds of play are what the test is about, not the pixels.
     constexpr int kSmallWidth = 480, kSmallHeight = 270;
     fs::path dir = fs::temp_directory_path() / ("steppe-fps-" + std::to_string(::getpid()));
@@ -483,7 +489,7 @@ TEST(FrameRateScreen, ShowingTheFrameRateLeavesTheTraceAsItWas) {
 }
 
 TEST(FrameRateScreen, TheF3KeyShowsAndHidesIt) {
-    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
     fs::path dir = fs::temp_directory_path() / ("steppe-f3-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto pressF3 = [&](const std::string& name, const Json& events) {
