@@ -61,6 +61,13 @@ constexpr float kSprintBeyond = 4.0f;
 // while he winds up makes it miss.
 constexpr float kDodgeMargin = 0.6f;
 constexpr float kDodgeStep = 3.0f;
+// Two soldiers this near strike together faster than the hero can step out of both.
+constexpr float kCrowdRange = 3.0f;
+// A step out lands on open ground when the mesh is there (the hero stands at most 2 m above it) and is
+// reached without a detour round a wall.
+constexpr float kOpenGround = 0.3f;
+constexpr float kMeshBelow = 2.0f;
+constexpr float kOpenDetour = 1.2f;
 // A soldier's swing reaches its strike moment at this share of its clip.
 constexpr double kStrikeMoment = 0.9;
 // A hostage follows at a walk and stops 2 m short of the hero, and only while he sees him (12 m and more).
@@ -247,8 +254,24 @@ struct Autoplay::Impl {
 
     // Out of a strike's reach at a sprint, however short the step: a soldier runs faster than the hero trots.
     void dodge(Vec3 at, Vec3 away) {
-        head(at, at + away * kDodgeStep);
+        head(at, at + openWay(at, away) * kDodgeStep);
         sprint(true);
+    }
+
+    // Straight away from the danger unless a wall or the edge stands there: then the nearest turn of it
+    // that still leads onto open ground, so that a hero driven back is not pinned.
+    Vec3 openWay(Vec3 at, Vec3 away) const {
+        NavigationWorld& navigation = world.service<NavigationWorld>();
+        for (float degrees : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f}) {
+            Vec3 way = Quat::euler({0, degrees, 0}) * away;
+            Vec3 wanted = at + way * kDodgeStep;
+            Vec3 onMesh;
+            if (navigation.samplePosition(wanted, kMeshBelow, onMesh) &&
+                flatDistance(onMesh, wanted) < kOpenGround &&
+                navigation.pathLength(at, onMesh) < kDodgeStep * kOpenDetour)
+                return way;
+        }
+        return away;
     }
 
     // On horseback the horizontal axis turns the horse and the vertical one walks it on: turn towards the
@@ -314,6 +337,18 @@ struct Autoplay::Impl {
         return away.normalized();
     }
 
+    // Away from the soldiers at hand when there are two or more of them; else a zero vector.
+    Vec3 awayFromCrowd(Vec3 hero) const {
+        Vec3 away;
+        int near = 0;
+        for (GameObject* enemy : world.findAllWithTag("Enemy")) {
+            if (flatDistance(hero, enemy->transform().position()) > kCrowdRange) continue;
+            ++near;
+            away += flat(hero - enemy->transform().position()).normalized();
+        }
+        return near >= 2 ? away.normalized() : Vec3::zero();
+    }
+
     // An allied soldier still standing far behind: the fights ahead are his as much as the hero's.
     bool allyBehind(Vec3 hero) const {
         for (Bot* ally : world.findObjectsOfType<Bot>())
@@ -372,6 +407,14 @@ struct Autoplay::Impl {
         // A strike coming: out of its reach first, unless a swing of one's own holds the hero still.
         if (!swinging(hero)) {
             Vec3 away = awayFromStrikes(at);
+            if (away != Vec3::zero()) {
+                dodge(at, away);
+                return;
+            }
+        }
+        // Two or more at hand: back away so they string out, and fight the first to come alone.
+        if (!swinging(hero)) {
+            Vec3 away = awayFromCrowd(at);
             if (away != Vec3::zero()) {
                 dodge(at, away);
                 return;
