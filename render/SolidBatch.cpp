@@ -305,6 +305,10 @@ void SolidBatch::draw() {
     glBindVertexArray(0);
 }
 
+bool SolidBatch::seen(Vec3 centre, float radius) const {
+    return impl_->seen(centre, radius);
+}
+
 SolidBatch::Counts SolidBatch::counts() const {
     return impl_->counts;
 }
