@@ -80,7 +80,7 @@ struct Mesh {
     std::vector<Instance> mirrored; // scaled through a mirror, so their faces wind the other way
 };
 
-constexpr float kCellSize = 2.5f; // m: the largest cell of a box's face or a plane
+constexpr float kCellSize = 6.5f; // m: the largest cell of a box's face or a plane
 constexpr int kMostCells = 64;
 
 int cellsAlong(float size) {
