@@ -135,8 +135,9 @@ struct PhysicsWorld::Impl {
         uint64_t epoch = 0;
         GameObject* parent = nullptr;
         Ref<Component> mover;
-        const Component* moverIdentity = nullptr; // compared by the broadphase filter
-        Rigidbody* body = nullptr;                // the mover when it is a rigid body
+        const Component* moverIdentity = nullptr;  // compared by the broadphase filter
+        Rigidbody* body = nullptr;                 // the mover when it is a rigid body
+        CharacterController* controller = nullptr; // the mover when it is a character controller
         int group = 0;
         bool trigger = false;
         Vec3 center;
@@ -255,6 +256,7 @@ struct PhysicsWorld::Impl {
         e.mover = Ref<Component>(mover);
         e.moverIdentity = mover;
         e.body = mover ? dynamic_cast<Rigidbody*>(mover) : nullptr;
+        e.controller = mover ? dynamic_cast<CharacterController*>(mover) : nullptr;
         e.parent = object.transform().parent();
         e.epoch = epoch;
         e.trigger = e.collider->isTrigger;
@@ -346,10 +348,9 @@ struct PhysicsWorld::Impl {
     }
 
     Vec3 velocityOf(const Entry& e) const {
-        if (Component* mover = e.mover.get()) {
-            if (auto* body = dynamic_cast<Rigidbody*>(mover)) return body->velocity;
-            if (auto* controller = dynamic_cast<CharacterController*>(mover)) return controller->velocity();
-        }
+        if (!e.mover.get()) return {};
+        if (e.body) return e.body->velocity;
+        if (e.controller) return e.controller->velocity();
         return {};
     }
 
@@ -563,8 +564,8 @@ struct PhysicsWorld::Impl {
             moveBody(*body, it != solidsOf.end() ? it->second : none, delta);
         }
         movingBodies = false;
-        // Triggers and solids carried by the bodies follow them.
-        syncAll();
+        // Triggers and solids carried by the bodies follow them; with none moved, all stands as synced.
+        if (moved) syncAll();
     }
 
     // ---- events ---------------------------------------------------------------------------------------
