@@ -19,21 +19,37 @@ void quad(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) 
         out.push_back({p, n});
 }
 
-void box(std::vector<MeshVertex>& out) {
-    const float h = 0.5f;
-    for (int axis = 0; axis < 3; ++axis) {
+// One face of the unit box, square cells across it, at `level` along `axis`.
+void face(std::vector<MeshVertex>& out, int axis, float level, Vec3 n, std::array<int, 3> cells) {
+    int across = std::max(cells[static_cast<size_t>((axis + 1) % 3)], 1);
+    int down = std::max(cells[static_cast<size_t>((axis + 2) % 3)], 1);
+    auto at = [&](int i, int j) {
+        float p[3];
+        p[axis] = level;
+        p[(axis + 1) % 3] = float(i) / float(across) - 0.5f;
+        p[(axis + 2) % 3] = float(j) / float(down) - 0.5f;
+        return Vec3{p[0], p[1], p[2]};
+    };
+    for (int i = 0; i < across; ++i)
+        for (int j = 0; j < down; ++j)
+            quad(out, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), n);
+}
+
+void box(std::vector<MeshVertex>& out, std::array<int, 3> cells) {
+    for (int axis = 0; axis < 3; ++axis)
         for (float sign : {-1.0f, 1.0f}) {
-            auto at = [&](float u, float v) {
-                float p[3];
-                p[axis] = sign * h;
-                p[(axis + 1) % 3] = u;
-                p[(axis + 2) % 3] = v;
-                return Vec3{p[0], p[1], p[2]};
-            };
             float n[3] = {0, 0, 0};
             n[axis] = sign;
-            quad(out, at(-h, -h), at(h, -h), at(h, h), at(-h, h), {n[0], n[1], n[2]});
+            face(out, axis, sign * 0.5f, {n[0], n[1], n[2]}, cells);
         }
+}
+
+// Turns every triangle to wind counter-clockwise seen from where its corners' normals point.
+void windOutwards(std::vector<MeshVertex>& out) {
+    for (size_t i = 0; i + 2 < out.size(); i += 3) {
+        Vec3 facing = cross(out[i + 1].position - out[i].position, out[i + 2].position - out[i].position);
+        Vec3 normals = out[i].normal + out[i + 1].normal + out[i + 2].normal;
+        if (dot(facing, normals) < 0) std::swap(out[i + 1], out[i + 2]);
     }
 }
 
@@ -71,12 +87,13 @@ void disc(std::vector<MeshVertex>& out, Detail d, float y, float facing) {
 
 } // namespace
 
-std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, int segments) {
+std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, int segments,
+                                           std::array<int, 3> cells) {
     Detail d{std::max(segments, 4), std::max(2, segments * 3 / 5 / 2 * 2)};
     std::vector<MeshVertex> out;
     switch (kind) {
     case ShapeKind::Box:
-        box(out);
+        box(out, cells);
         break;
     case ShapeKind::Sphere:
         dome(out, d, 0, 1);
@@ -95,9 +112,10 @@ std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, 
         break;
     }
     case ShapeKind::Plane:
-        quad(out, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+        face(out, 1, 0, {0, 1, 0}, cells);
         break;
     }
+    windOutwards(out);
     return out;
 }
 

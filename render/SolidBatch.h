@@ -24,6 +24,8 @@ public:
     void add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale, Color color);
     // A soft dark disc on the ground under a character, drawn over the solids.
     void addShadow(Vec3 ground, float radius);
+    // Whether a sphere is at least partly inside the view begun last.
+    bool seen(Vec3 centre, float radius) const;
     void draw();
 
     // What the last `draw` did: draw calls, solids drawn and solids left out as unseen.

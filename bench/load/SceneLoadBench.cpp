@@ -1,8 +1,9 @@
 // How long a level takes to load, step by step: parsing (our reader beside a raw nlohmann parse of the same
 // bytes), building the objects and setting their fields, activation (physics world, Awake and OnEnable, the
-// navigation mesh read from its bake), the navigation mesh built instead (ours beside a raw Recast build of
-// the same geometry), and the whole game process from its start to its first frame.
-// Levels are looked up in --scenes DIR (before the benchmark's flags), bench/scenes and content/scenes.
+// navigation mesh read from its bake) with the physics world's share apart, the navigation mesh built instead
+// (ours beside a raw Recast build of the same geometry), and the whole game process from its start to its
+// first frame. Levels are looked up in --scenes DIR (before the benchmark's flags), bench/scenes and
+// content/scenes.
 
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/SceneBuilder.h"
@@ -10,6 +11,9 @@
 #include "platform/engine/World.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/navigation/StaticGeometry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <Recast.h>
 #include <benchmark/benchmark.h>
@@ -40,6 +44,28 @@ WorldOptions options() {
     o.contentDir = kContent;
     o.sceneDirs = sceneDirs;
     return o;
+}
+
+// The physics world's share of activation: the loaded scene's colliders and bodies taken out of its
+// physics world and added again, timed, the work activation does for them.
+double physicsWorld(World& world) {
+    PhysicsWorld& physics = world.service<PhysicsWorld>();
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    for (Collider* collider : world.findObjectsOfType<Collider>())
+        if (collider->isActiveAndEnabled()) colliders.push_back(collider);
+    for (Rigidbody* body : world.findObjectsOfType<Rigidbody>())
+        if (body->isActiveAndEnabled()) bodies.push_back(body);
+    for (Collider* collider : colliders)
+        physics.remove(*collider);
+    for (Rigidbody* body : bodies)
+        physics.remove(*body);
+    auto start = Clock::now();
+    for (Collider* collider : colliders)
+        physics.add(*collider);
+    for (Rigidbody* body : bodies)
+        physics.add(*body);
+    return millis(Clock::now() - start);
 }
 
 // Recast alone, the whole geometry as one tile with the settings our bake uses: what any build must pay.
@@ -116,7 +142,7 @@ void SceneLoad(benchmark::State& state, const std::string& name) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string text = bytes.str();
-    double parse = 0, rawParse = 0, build = 0, load = 0, navBuild = 0, recast = 0, process = 0;
+    double parse = 0, rawParse = 0, build = 0, load = 0, physics = 0, navBuild = 0, recast = 0, process = 0;
     bool fromBake = false;
     int runs = 0;
     for (auto _ : state) {
@@ -145,17 +171,19 @@ void SceneLoad(benchmark::State& state, const std::string& name) {
         build += millis(t3 - t2);
         load += millis(t5 - t4);
         navBuild += millis(t6 - t5);
+        physics += physicsWorld(world);
         recast += rawRecast(StaticGeometry::collect(world), navigation.settings());
         process += firstFrame(*file);
         ++runs;
     }
     auto mean = [&](double total) { return total / runs; };
     std::printf("\n%s: parse %.2f ms (raw nlohmann %.2f), build and fields %.2f ms, load and activation %.2f "
-                "ms (mesh %s)\n  navigation mesh built: ours %.2f ms, raw Recast %.2f ms (ratio %.2f); first "
+                "ms (mesh %s; of it the physics world about %.2f ms)\n  navigation mesh built: ours %.2f ms, "
+                "raw Recast %.2f ms (ratio %.2f); first "
                 "frame %.1f ms after process start (goal at most 30)\n",
                 name.c_str(), mean(parse), mean(rawParse), mean(build), mean(load - build),
-                fromBake ? "read from its bake" : "built, no bake", mean(navBuild), mean(recast),
-                recast > 0 ? navBuild / recast : 0, mean(process));
+                fromBake ? "read from its bake" : "built, no bake", mean(physics), mean(navBuild),
+                mean(recast), recast > 0 ? navBuild / recast : 0, mean(process));
     state.counters["first_frame_ms"] = mean(process);
     state.counters["mesh_build_ms"] = mean(navBuild);
 }

@@ -155,10 +155,16 @@ TEST_F(HostileInputTest, ValidateRefusesMoreFallingBodiesThanThePhysicsLayerHold
 
 TEST_F(HostileInputTest, AKilledRunLeavesATraceOfWholeLines) {
     std::filesystem::path trace = dir / "t.jsonl";
-    // Killed long before its end, at whatever point it has reached.
-    RunResult run = runBinary("timeout -s KILL 1 " STEPPE_FIXTURE_BINARY,
-                              headless("--scene Wander --seconds 100000 --trace " + trace.string()));
-    EXPECT_NE(run.exitCode, 0);
+    // Killed long before its end, at whatever point it has reached once it has written (a loaded machine
+    // may take seconds to start it).
+    const std::string t = trace.string();
+    RunResult run =
+        runBinary(STEPPE_FIXTURE_BINARY " " + headless("--scene Wander --seconds 100000 --trace " + t) +
+                      R"( & pid=$!; n=0; until [ -s )" + t +
+                      R"( ] || [ $n -ge 1200 ]; do sleep 0.05; n=$((n + 1)); done; sleep 0.3; )"
+                      R"(kill -KILL $pid; wait $pid)",
+                  "");
+    EXPECT_NE(run.exitCode, 0) << run.output;
     std::ifstream in(trace, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
