@@ -12,6 +12,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Movable.h"
 
@@ -87,13 +88,18 @@ struct StressWorld {
 };
 
 // Every collider of our world in a raw Bullet world: each frame the moving ones take their poses from ours
-// and the ones switched on or off (hit boxes at a strike) go in or out, as in our layer.
+// and the ones switched on or off (hit boxes at a strike) go in or out, as in our layer. Our world is read,
+// and the moved ones' bounding boxes refreshed, before the clock starts: ours are refreshed by the queries
+// of the frame before its physics step, outside our physics figure. What is timed is Bullet's pairing and
+// narrow phase alone, as in our step.
 struct RawStressWorld {
     struct Mirror {
         Ref<Collider> collider;
         btCollisionObject* object;
         bool moves;
         bool in;
+        bool nextIn = false;
+        btTransform nextPose;
     };
     bench::RawBullet raw;
     std::vector<Mirror> mirrors;
@@ -102,8 +108,17 @@ struct RawStressWorld {
         return btTransform(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w),
                            btVector3(s.center.x, s.center.y, s.center.z));
     }
-    RawStressWorld(const World& world, bool tuned) : raw(tuned) {
+    // What moves the collider, as our layer finds it: the nearest rigid body, agent or controller above.
+    static const Component* moverOf(const Collider& c) {
+        for (const GameObject* o = &c.gameObject(); o; o = o->transform().parent()) {
+            if (const auto* m = o->getComponent<Movable>()) return m;
+            if (const auto* m = o->getComponent<CharacterController>()) return m;
+        }
+        return nullptr;
+    }
+    RawStressWorld(const World& world, bool tuned, bool settled) : raw(tuned) {
         using Kind = bench::RawBullet::Kind;
+        if (settled) raw.settleTriggers();
         for (GameObject* o : world.objects())
             for (Collider* c : o->getComponents<Collider>()) {
                 ColliderShape s = c->worldShape();
@@ -120,25 +135,33 @@ struct RawStressWorld {
                     shape = &raw.shape<btCapsuleShapeZ>(s.radius, straight);
                 else
                     shape = &raw.shape<btCapsuleShape>(s.radius, straight);
-                bool moves = c->gameObject().getComponentInParent<Movable>() != nullptr;
-                Kind kind = c->isTrigger ? (moves ? Kind::MovingSensor : Kind::Sensor)
-                                         : (moves ? Kind::Mover : Kind::Still);
-                btCollisionObject* object = raw.add(*shape, pose(s), kind);
+                const Component* mover = moverOf(*c);
+                bool moves = mover != nullptr;
+                Kind kind = c->isTrigger && !dynamic_cast<CharacterController*>(c)
+                                ? (moves ? Kind::MovingSensor : Kind::Sensor)
+                                : (moves ? Kind::Mover : Kind::Still);
+                btCollisionObject* object = raw.add(*shape, pose(s), kind, mover);
                 bool in = c->isActiveAndEnabled();
                 if (!in) raw.put(object, false);
-                mirrors.push_back({Ref<Collider>(c), object, moves, in});
+                mirrors.push_back({Ref<Collider>(c), object, moves, in, in, pose(s)});
             }
     }
-    double frame() {
-        auto start = Clock::now();
+    void sample() {
         for (Mirror& m : mirrors) {
             // A destroyed character's colliders are gone from our world's list too.
             const Collider* collider = m.collider.get();
-            bool in = collider && collider->isActiveAndEnabled();
-            if (in != m.in) raw.put(m.object, m.in = in);
-            if (in && m.moves) m.object->setWorldTransform(pose(collider->worldShape()));
+            m.nextIn = collider && collider->isActiveAndEnabled();
+            if (m.nextIn && m.moves) m.nextPose = pose(collider->worldShape());
         }
-        raw.detect();
+    }
+    double frame() {
+        for (Mirror& m : mirrors) {
+            if (m.nextIn != m.in) raw.put(m.object, m.in = m.nextIn);
+            if (m.in && m.moves) m.object->setWorldTransform(m.nextPose);
+        }
+        raw.refreshBounds();
+        auto start = Clock::now();
+        raw.findPairs();
         return micros(Clock::now() - start);
     }
 };
@@ -154,19 +177,23 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
             state.SkipWithError((scene + " played with errors: see the log").c_str());
             return;
         }
-        RawStressWorld rawPlain(ours.world, false), rawTuned(ours.world, true);
+        RawStressWorld rawPlain(ours.world, false, false), rawTuned(ours.world, true, false),
+            rawSettled(ours.world, true, true);
         Profiler profiler;
         ours.world.setProfiler(&profiler);
         NavigationWorld& navigationWorld = ours.world.service<NavigationWorld>();
-        std::vector<double> whole, navigation, crowd, plain, tuned;
+        std::vector<double> whole, navigation, crowd, plain, tuned, settled;
         for (int f = 0; f < measuredFrames; ++f) {
             auto start = Clock::now();
             ours.world.step(kFrame);
             whole.push_back(micros(Clock::now() - start));
             navigation.push_back(micros(ours.afterNavigation->at - ours.beforeNavigation->at));
             crowd.push_back(navigationWorld.lastCrowdStepMicros());
+            for (RawStressWorld* raw : {&rawPlain, &rawTuned, &rawSettled})
+                raw->sample();
             plain.push_back(rawPlain.frame());
             tuned.push_back(rawTuned.frame());
+            settled.push_back(rawSettled.frame());
         }
         ours.world.setProfiler(nullptr);
         using Phase = Profiler::Phase;
@@ -179,7 +206,8 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
         }
 
         Figures w = figures(whole), phys = figures(profiler.phaseFrames(Phase::Physics)),
-                nav = figures(navigation), rawT = figures(tuned), rawC = figures(crowd);
+                nav = figures(navigation), rawT = figures(tuned), rawS = figures(settled),
+                rawC = figures(crowd);
         char goal[64];
         std::snprintf(goal, sizeof goal, "   (goal mean at most %.0f us)", goalMs * 1000);
         std::printf("\n%s, %d frames after %d of warm-up:\n", scene.c_str(), measuredFrames, warmFrames);
@@ -189,12 +217,16 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
         print("our navigation", nav);
         print("raw Bullet collision detection", figures(plain));
         print("raw Bullet, tuned pairing", rawT);
+        print("raw Bullet, tuned, triggers settled", rawS);
         print("raw DetourCrowd update, same frames", rawC);
-        std::printf("  ratios (mean): physics %.2f against the tuned raw world, navigation %.2f against the "
-                    "raw crowd (goal at most 1.50)\n",
-                    rawT.mean > 0 ? phys.mean / rawT.mean : 0, rawC.mean > 0 ? nav.mean / rawC.mean : 0);
+        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+        std::printf(
+            "  ratios (mean): physics %.2f against the raw world doing the same work (tuned, triggers "
+            "settled), navigation %.2f against the raw crowd (goal at most 1.50); physics %.2f "
+            "against the tuned raw world finding every trigger's contact points\n",
+            ratio(phys.mean, rawS.mean), ratio(nav.mean, rawC.mean), ratio(phys.mean, rawT.mean));
         state.counters["frame_mean_us"] = w.mean;
-        state.counters["physics_ratio"] = rawT.mean > 0 ? phys.mean / rawT.mean : 0;
+        state.counters["physics_ratio"] = ratio(phys.mean, rawS.mean);
         state.counters["navigation_ratio"] = rawC.mean > 0 ? nav.mean / rawC.mean : 0;
     }
 }

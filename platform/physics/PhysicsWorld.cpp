@@ -8,6 +8,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Movable.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerTouch.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -134,8 +135,9 @@ struct PhysicsWorld::Impl {
         uint64_t epoch = 0;
         GameObject* parent = nullptr;
         Ref<Component> mover;
-        const Component* moverIdentity = nullptr; // compared by the broadphase filter
-        Rigidbody* body = nullptr;                // the mover when it is a rigid body
+        const Component* moverIdentity = nullptr;  // compared by the broadphase filter
+        Rigidbody* body = nullptr;                 // the mover when it is a rigid body
+        CharacterController* controller = nullptr; // the mover when it is a character controller
         int group = 0;
         bool trigger = false;
         Vec3 center;
@@ -175,7 +177,32 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Settles the pairs with a trigger that need no contact points before Bullet's narrow phase: a trigger
+    // asks only whether it touches, and finding the depth of every hit box sunk into a crowd is most of a
+    // crowded frame.
+    struct Dispatcher : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        Impl* impl = nullptr;
+        static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                                 const btDispatcherInfo& info) {
+            auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            Impl& impl = *static_cast<Dispatcher&>(d).impl;
+            int i0 = o0->getUserIndex(), i1 = o1->getUserIndex();
+            if (i0 >= 0 && i1 >= 0 && d.needsCollision(o0, o1) &&
+                (impl.entries[size_t(i0)].collider->isTrigger ||
+                 impl.entries[size_t(i1)].collider->isTrigger))
+                if (std::optional<bool> touch = triggerTouch(*o0, *o1)) {
+                    if (*touch) impl.touchingTriggers.emplace_back(i0, i1);
+                    return;
+                }
+            defaultNearCallback(pair, d, info);
+        }
+    };
+
     explicit Impl(World& w) : world(w) {
+        dispatcher.impl = this;
+        dispatcher.setNearCallback(&Dispatcher::nearCallback);
         collisionWorld = std::make_unique<btCollisionWorld>(&dispatcher, &broadphase, &configuration);
         // Bounding boxes are refreshed here only for what moved.
         collisionWorld->setForceUpdateAllAabbs(false);
@@ -191,7 +218,7 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     bool gravitySetWhileRunning = false;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     std::unique_ptr<btCollisionWorld> collisionWorld;
     PairFilter filter;
@@ -207,6 +234,7 @@ struct PhysicsWorld::Impl {
     size_t lastStepPairTests = 0;
     size_t firstBody = 0; // where the bodies' turn starts, so a capped pile moves every body in turn
     std::vector<Contact> contacts;
+    std::vector<std::pair<int, int>> touchingTriggers; // settled before the narrow phase, this step
 
     // Counts a pair test of a body's move; once the step's tests are spent, other falling bodies are
     // passed through (the level's colliders never are). Other queries are never limited.
@@ -228,6 +256,7 @@ struct PhysicsWorld::Impl {
         e.mover = Ref<Component>(mover);
         e.moverIdentity = mover;
         e.body = mover ? dynamic_cast<Rigidbody*>(mover) : nullptr;
+        e.controller = mover ? dynamic_cast<CharacterController*>(mover) : nullptr;
         e.parent = object.transform().parent();
         e.epoch = epoch;
         e.trigger = e.collider->isTrigger;
@@ -319,10 +348,9 @@ struct PhysicsWorld::Impl {
     }
 
     Vec3 velocityOf(const Entry& e) const {
-        if (Component* mover = e.mover.get()) {
-            if (auto* body = dynamic_cast<Rigidbody*>(mover)) return body->velocity;
-            if (auto* controller = dynamic_cast<CharacterController*>(mover)) return controller->velocity();
-        }
+        if (!e.mover.get()) return {};
+        if (e.body) return e.body->velocity;
+        if (e.controller) return e.controller->velocity();
         return {};
     }
 
@@ -536,8 +564,8 @@ struct PhysicsWorld::Impl {
             moveBody(*body, it != solidsOf.end() ? it->second : none, delta);
         }
         movingBodies = false;
-        // Triggers and solids carried by the bodies follow them.
-        syncAll();
+        // Triggers and solids carried by the bodies follow them; with none moved, all stands as synced.
+        if (moved) syncAll();
     }
 
     // ---- events ---------------------------------------------------------------------------------------
@@ -546,8 +574,23 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
             dispatcher.getManifoldByIndexInternal(i)->clearManifold();
         collisionWorld->computeOverlappingPairs();
+        touchingTriggers.clear();
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                              collisionWorld->getDispatchInfo(), &dispatcher);
+        auto counts = [](const Entry& a, const Entry& b, bool trigger) {
+            return trigger
+                       ? a.group == kMovingTrigger || b.group == kMovingTrigger || a.group == kMovingSolid ||
+                             b.group == kMovingSolid || a.group == kDynamicSolid || b.group == kDynamicSolid
+                       : a.group == kDynamicSolid || b.group == kDynamicSolid;
+        };
+        // A trigger's enter needs no point: the pair alone is recorded.
+        for (auto [ia, ib] : touchingTriggers) {
+            const Entry& a = entries[size_t(ia)];
+            const Entry& b = entries[size_t(ib)];
+            if (!counts(a, b, true)) continue;
+            recordContact(a, b, {}, {}, velocityOf(a));
+            contacts.back().trigger = true;
+        }
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
@@ -556,11 +599,7 @@ struct PhysicsWorld::Impl {
             const Entry& a = entries[size_t(ia)];
             const Entry& b = entries[size_t(ib)];
             bool trigger = a.collider->isTrigger || b.collider->isTrigger;
-            bool counts = trigger ? a.group == kMovingTrigger || b.group == kMovingTrigger ||
-                                        a.group == kMovingSolid || b.group == kMovingSolid ||
-                                        a.group == kDynamicSolid || b.group == kDynamicSolid
-                                  : a.group == kDynamicSolid || b.group == kDynamicSolid;
-            if (!counts) continue;
+            if (!counts(a, b, trigger)) continue;
             float reach = trigger ? 0.0f : kContactSlop;
             for (int k = 0; k < m->getNumContacts(); ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
