@@ -67,7 +67,7 @@ void band(std::vector<MeshVertex>& out, Detail d, float r0, float y0, Vec3 n0, f
 }
 
 // Half a sphere of radius 0.5 whose equator sits at `centre`, upwards or downwards.
-void dome(std::vector<MeshVertex>& out, Detail d, float centre, float direction) {
+void halfSphere(std::vector<MeshVertex>& out, Detail d, float centre, float direction) {
     for (int r = 0; r < d.rings / 2; ++r) {
         float t0 = kPi / 2 * r / (d.rings / 2), t1 = kPi / 2 * (r + 1) / (d.rings / 2);
         Vec3 n0{std::cos(t0), direction * std::sin(t0), 0}, n1{std::cos(t1), direction * std::sin(t1), 0};
@@ -96,8 +96,8 @@ std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, 
         box(out, cells);
         break;
     case ShapeKind::Sphere:
-        dome(out, d, 0, 1);
-        dome(out, d, 0, -1);
+        halfSphere(out, d, 0, 1);
+        halfSphere(out, d, 0, -1);
         break;
     case ShapeKind::Cylinder:
         band(out, d, 0.5f, -0.5f, {1, 0, 0}, 0.5f, 0.5f, {1, 0, 0});
@@ -107,14 +107,22 @@ std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, 
     case ShapeKind::Capsule: {
         float straight = std::max(capsuleHeight, 1.0f) - 1;
         band(out, d, 0.5f, -straight / 2, {1, 0, 0}, 0.5f, straight / 2, {1, 0, 0});
-        dome(out, d, straight / 2, 1);
-        dome(out, d, -straight / 2, -1);
+        halfSphere(out, d, straight / 2, 1);
+        halfSphere(out, d, -straight / 2, -1);
         break;
     }
     case ShapeKind::Plane:
         face(out, 1, 0, {0, 1, 0}, cells);
         break;
     }
+    windOutwards(out);
+    return out;
+}
+
+std::vector<MeshVertex> MeshBuilder::dome(int segments) {
+    Detail d{std::max(segments, 4), std::max(2, segments * 3 / 5 / 2 * 2)};
+    std::vector<MeshVertex> out;
+    halfSphere(out, d, 0, 1);
     windOutwards(out);
     return out;
 }

@@ -23,6 +23,8 @@ class MeshBuilder {
 public:
     static std::vector<MeshVertex> build(ShapeKind kind, float capsuleHeight = 2, int segments = 20,
                                          std::array<int, 3> cells = {1, 1, 1});
+    // The upper half of the unit sphere, open below: for what stands half in the ground.
+    static std::vector<MeshVertex> dome(int segments = 20);
 };
 
 } // namespace steppe

@@ -122,19 +122,23 @@ struct SolidBatch::Impl {
         glDeleteBuffers(1, &instanceVbo);
     }
 
-    Mesh& mesh(ShapeKind kind, float capsuleHeight, int segments, std::array<int, 3> cells = {1, 1, 1}) {
+    Mesh& mesh(ShapeKind kind, float capsuleHeight, int segments, std::array<int, 3> cells = {1, 1, 1},
+               bool dome = false) {
         bool flat = kind == ShapeKind::Box || kind == ShapeKind::Plane;
         // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps;
-        // flat solids by their cells, powers of two along each axis.
+        // flat solids by their cells, powers of two along each axis; a sphere whole or its upper half.
         int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10))
                       : flat ? log2Of(cells[0]) + 8 * log2Of(cells[1]) + 64 * log2Of(cells[2])
+                      : dome ? 1
                              : 0;
         if (flat) segments = 0;
         auto key = std::make_tuple(kind, variant, segments);
         if (auto it = meshes.find(key); it != meshes.end()) return it->second;
         // Shared corners are shaded once.
-        std::vector<MeshVertex> corners = MeshBuilder::build(
-            kind, kind == ShapeKind::Capsule ? variant / 10.0f : 1, std::max(segments, 4), cells);
+        std::vector<MeshVertex> corners =
+            dome ? MeshBuilder::dome(std::max(segments, 4))
+                 : MeshBuilder::build(kind, kind == ShapeKind::Capsule ? variant / 10.0f : 1,
+                                      std::max(segments, 4), cells);
         std::vector<MeshVertex> vertices;
         std::vector<GLuint> indices;
         std::map<std::array<float, 6>, GLuint> seen;
@@ -211,6 +215,15 @@ void SolidBatch::begin(const std::array<float, 16>& m, Vec3 eye, Vec3 sun, const
 
 void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale,
                      Color color) {
+    place(kind, capsuleHeight, false, position, rotation, scale, color);
+}
+
+void SolidBatch::addDome(Vec3 position, Quat rotation, Vec3 scale, Color color) {
+    place(ShapeKind::Sphere, 1, true, position, rotation, scale, color);
+}
+
+void SolidBatch::place(ShapeKind kind, float capsuleHeight, bool dome, Vec3 position, Quat rotation,
+                       Vec3 scale, Color color) {
     float halfHeight = kind == ShapeKind::Capsule ? std::max(capsuleHeight, 1.0f) / 2 : 0.5f;
     float radius = 0.5f * Vec3{scale.x, scale.y * 2 * halfHeight, scale.z}.magnitude();
     if (kind == ShapeKind::Plane) radius = 0.5f * Vec3{scale.x, 0, scale.z}.magnitude();
@@ -223,7 +236,7 @@ void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat ro
     int segments = across > 0.08f ? 20 : across > 0.02f ? 12 : 6;
     std::array<int, 3> cells{cellsAlong(scale.x), kind == ShapeKind::Plane ? 1 : cellsAlong(scale.y),
                              cellsAlong(scale.z)};
-    Mesh& m = impl_->mesh(kind, capsuleHeight, segments, cells);
+    Mesh& m = impl_->mesh(kind, capsuleHeight, segments, cells, dome);
     Instance instance{{position.x, position.y, position.z},
                       {rotation.x, rotation.y, rotation.z, rotation.w},
                       {scale.x, scale.y, scale.z},
