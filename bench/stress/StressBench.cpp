@@ -15,6 +15,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Movable.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,11 +160,15 @@ struct RawStressWorld {
             if (m.nextIn != m.in) raw.put(m.object, m.in = m.nextIn);
             if (m.in && m.moves) m.object->setWorldTransform(m.nextPose);
         }
+        auto refresh = Clock::now();
         raw.refreshBounds();
         auto start = Clock::now();
         raw.findPairs();
+        lastRefresh = micros(start - refresh);
         return micros(Clock::now() - start);
     }
+    // The bounding-box refresh of the last frame, timed apart.
+    double lastRefresh = 0;
 };
 
 void print(const char* what, const Figures& f, const char* goal = "") {
@@ -182,7 +187,8 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
         Profiler profiler;
         ours.world.setProfiler(&profiler);
         NavigationWorld& navigationWorld = ours.world.service<NavigationWorld>();
-        std::vector<double> whole, navigation, crowd, plain, tuned, settled;
+        std::vector<double> whole, navigation, crowd, plain, tuned, settled, refreshes;
+        double ourPairs = 0, rawPairs = 0;
         for (int f = 0; f < measuredFrames; ++f) {
             auto start = Clock::now();
             ours.world.step(kFrame);
@@ -194,6 +200,9 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
             plain.push_back(rawPlain.frame());
             tuned.push_back(rawTuned.frame());
             settled.push_back(rawSettled.frame());
+            refreshes.push_back(rawSettled.lastRefresh);
+            ourPairs += double(ours.world.service<PhysicsWorld>().contactPairs());
+            rawPairs += double(rawSettled.raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
         }
         ours.world.setProfiler(nullptr);
         using Phase = Profiler::Phase;
@@ -218,8 +227,11 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
         print("raw Bullet collision detection", figures(plain));
         print("raw Bullet, tuned pairing", rawT);
         print("raw Bullet, tuned, triggers settled", rawS);
+        print("  and its bounding-box refresh apart", figures(refreshes));
         print("raw DetourCrowd update, same frames", rawC);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+        std::printf("  pairs kept a frame (mean): ours %.0f, the raw world doing the same work %.0f\n",
+                    ourPairs / measuredFrames, rawPairs / measuredFrames);
         std::printf(
             "  ratios (mean): physics %.2f against the raw world doing the same work (tuned, triggers "
             "settled), navigation %.2f against the raw crowd (goal at most 1.50); physics %.2f "
