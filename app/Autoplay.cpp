@@ -5,6 +5,7 @@
 #include "characters/Emanetci.h"
 #include "characters/Mob.h"
 #include "combat/Figher.h"
+#include "combat/ThirdPersonController.h"
 #include "core/CanManager.h"
 #include "flow/Level.h"
 #include "platform/animation/Animation.h"
@@ -60,6 +61,15 @@ constexpr float kSprintBeyond = 4.0f;
 // while he winds up makes it miss.
 constexpr float kDodgeMargin = 0.6f;
 constexpr float kDodgeStep = 3.0f;
+// Two soldiers this near strike together faster than the hero can step out of both.
+constexpr float kCrowdRange = 3.0f;
+// A step out lands on open ground when the mesh is there (the hero stands at most 2 m above it) and is
+// reached without a detour round a wall.
+constexpr float kOpenGround = 0.3f;
+constexpr float kMeshBelow = 2.0f;
+constexpr float kOpenDetour = 1.2f;
+// A soldier's swing reaches its strike moment at this share of its clip.
+constexpr double kStrikeMoment = 0.9;
 // A hostage follows at a walk and stops 2 m short of the hero, and only while he sees him (12 m and more).
 constexpr float kLeadingPace = 0.5f;
 constexpr float kHostageWait = 5.0f;
@@ -228,14 +238,40 @@ struct Autoplay::Impl {
 
     // On foot: the axes against the camera's flattened forward, as the movement controller reads them;
     // `pace` below 1 walks slower.
-    void steer(Vec3 from, Vec3 to, bool run, float pace = 1) {
+    void head(Vec3 from, Vec3 to, float pace = 1) {
         Vec3 wanted = wayTowards(from, to);
         Camera* camera = Camera::main(world);
         Vec3 forward = camera ? flat(camera->transform().forward()).normalized() : Vec3::forward();
         if (forward == Vec3::zero()) forward = Vec3::forward();
         Vec3 right(forward.z, 0, -forward.x);
         hold(axisValue(dot(wanted, right) * pace), axisValue(dot(wanted, forward) * pace));
+    }
+
+    void steer(Vec3 from, Vec3 to, bool run, float pace = 1) {
+        head(from, to, pace);
         sprint(run && flatDistance(from, to) > kSprintBeyond);
+    }
+
+    // Out of a strike's reach at a sprint, however short the step: a soldier runs faster than the hero trots.
+    void dodge(Vec3 at, Vec3 away) {
+        head(at, at + openWay(at, away) * kDodgeStep);
+        sprint(true);
+    }
+
+    // Straight away from the danger unless a wall or the edge stands there: then the nearest turn of it
+    // that still leads onto open ground, so that a hero driven back is not pinned.
+    Vec3 openWay(Vec3 at, Vec3 away) const {
+        NavigationWorld& navigation = world.service<NavigationWorld>();
+        for (float degrees : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f}) {
+            Vec3 way = Quat::euler({0, degrees, 0}) * away;
+            Vec3 wanted = at + way * kDodgeStep;
+            Vec3 onMesh;
+            if (navigation.samplePosition(wanted, kMeshBelow, onMesh) &&
+                flatDistance(onMesh, wanted) < kOpenGround &&
+                navigation.pathLength(at, onMesh) < kDodgeStep * kOpenDetour)
+                return way;
+        }
+        return away;
     }
 
     // On horseback the horizontal axis turns the horse and the vertical one walks it on: turn towards the
@@ -279,23 +315,38 @@ struct Autoplay::Impl {
         return nullptr;
     }
 
-    // A soldier winding up a strike that would land: the hero within his reach, his attack clip short of
-    // its strike moment.
-    static bool windingUp(GameObject& enemy, Vec3 hero) {
+    // A soldier winding up a strike that would land: the hero within his reach, his swing under way and its
+    // blow not yet dealt. The blow falls at the first look of his decision cycle past the strike moment, so
+    // on foot the danger lasts until he has dealt it. A horse turns too slowly for that: it wheels away only
+    // until the strike moment and is back in time to strike him while he recovers.
+    static bool windingUp(GameObject& enemy, Vec3 hero, bool mounted = false) {
         auto* mob = enemy.getComponent<Mob>();
         auto* animation = enemy.getComponent<Animation>();
-        if (!mob || !animation || !animation->isPlaying(mob->attackClip.name)) return false;
+        if (!mob || mob->impacted || !animation || !animation->isPlaying(mob->attackClip.name)) return false;
         const AnimationState* clip = animation->state(mob->attackClip.name);
-        if (!clip || clip->normalizedTime() > 0.9) return false;
+        if (mounted && (!clip || clip->normalizedTime() > kStrikeMoment)) return false;
         return (enemy.transform().position() - hero).magnitude() < mob->range + kDodgeMargin;
     }
 
     // Away from every soldier about to strike; none is a zero vector.
-    Vec3 awayFromStrikes(Vec3 hero) const {
+    Vec3 awayFromStrikes(Vec3 hero, bool mounted = false) const {
         Vec3 away;
         for (GameObject* enemy : world.findAllWithTag("Enemy"))
-            if (windingUp(*enemy, hero)) away += flat(hero - enemy->transform().position()).normalized();
+            if (windingUp(*enemy, hero, mounted))
+                away += flat(hero - enemy->transform().position()).normalized();
         return away.normalized();
+    }
+
+    // Away from the soldiers at hand when there are two or more of them; else a zero vector.
+    Vec3 awayFromCrowd(Vec3 hero) const {
+        Vec3 away;
+        int near = 0;
+        for (GameObject* enemy : world.findAllWithTag("Enemy")) {
+            if (flatDistance(hero, enemy->transform().position()) > kCrowdRange) continue;
+            ++near;
+            away += flat(hero - enemy->transform().position()).normalized();
+        }
+        return near >= 2 ? away.normalized() : Vec3::zero();
     }
 
     // An allied soldier still standing far behind: the fights ahead are his as much as the hero's.
@@ -357,7 +408,15 @@ struct Autoplay::Impl {
         if (!swinging(hero)) {
             Vec3 away = awayFromStrikes(at);
             if (away != Vec3::zero()) {
-                steer(at, at + away * kDodgeStep, true);
+                dodge(at, away);
+                return;
+            }
+        }
+        // Two or more at hand: back away so they string out, and fight the first to come alone.
+        if (!swinging(hero)) {
+            Vec3 away = awayFromCrowd(at);
+            if (away != Vec3::zero()) {
+                dodge(at, away);
                 return;
             }
         }
@@ -471,11 +530,16 @@ struct Autoplay::Impl {
             stand();
             return;
         }
+        // The horse's sword sweeps a ring round the rider, killing or nearly where it touches: a press is
+        // kept for a soldier within its reach, or the next press waits 2 s while he stands in it. The last
+        // sweep's flag drops 2 s after its press, and a press in that very frame would be undone by it, so
+        // the next one waits for the flag.
         if (enemyDistance <= kHorseStrikeRange && now() - levelStart >= kFirstStrike &&
-            now() - lastHorseStrike >= kHorseStrikeEvery && press("SaldirAt"))
+            now() - lastHorseStrike >= kHorseStrikeEvery && !ThirdPersonController::attack &&
+            press("SaldirAt"))
             lastHorseStrike = now();
         // A strike coming: the horse outruns a soldier on foot, so it rides on away from him.
-        Vec3 away = awayFromStrikes(at);
+        Vec3 away = awayFromStrikes(at, true);
         if (away != Vec3::zero()) {
             ride(horse->gameObject(), at, at + away * kDodgeStep);
             return;

@@ -30,9 +30,9 @@ public:
     // The same as an input script's JSON list.
     nlohmann::ordered_json script() const;
 
-    // Sword reach the bot fights within, and the horseback strike's.
+    // Sword reach the bot fights within, and the reach of the horse's sweeping sword round the rider.
     static constexpr float kFightRange = 2.2f;
-    static constexpr float kHorseStrikeRange = 5.0f;
+    static constexpr float kHorseStrikeRange = 1.8f;
 
 private:
     struct Impl;

@@ -69,10 +69,9 @@ void show(const FigureDefinition& figure, const std::string& name, double now, F
 
 } // namespace
 
-FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const FigureDefinition& figure,
-                                            Vec3 offset, const std::string& shown) {
+FigureAnimator::Tracked& FigureAnimator::tracked(const GameObject& body, const FigureDefinition& figure,
+                                                 Vec3 offset, Posed& out) {
     const Transform& t = body.transform();
-    Posed out;
     out.figure = &figure;
     out.rotation = t.rotation();
     out.scale = t.lossyScale();
@@ -100,8 +99,8 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
     }
     // A rider sits his horse: the horse's legs do the walking.
     const Rider* rider = body.getComponentInParent<Rider>();
-    const bool riding = rider && rider->isRiding();
-    if (dead || riding) tracked.speed = 0;
+    tracked.riding = rider && rider->isRiding();
+    if (dead || tracked.riding) tracked.speed = 0;
     tracked.gait = nearestGait(figure, tracked.speed);
     if (tracked.gait >= 0) tracked.phase += covered / figure.gaits[static_cast<size_t>(tracked.gait)].stride;
     tracked.phase -= std::floor(tracked.phase);
@@ -115,6 +114,20 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
     tracked.lastRoot = out.root;
     tracked.lastTime = now;
     tracked.seen = true;
+    return tracked;
+}
+
+void FigureAnimator::track(const GameObject& body, const FigureDefinition& figure, Vec3 offset) {
+    Posed unused;
+    tracked(body, figure, offset, unused);
+}
+
+FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const FigureDefinition& figure,
+                                            Vec3 offset, const std::string& shown) {
+    Posed out;
+    Tracked& tracked = this->tracked(body, figure, offset, out);
+    const double now = body.world()->time().time;
+    const bool riding = tracked.riding;
 
     FigureMotion motion;
     motion.clock = now;

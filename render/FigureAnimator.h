@@ -35,6 +35,8 @@ public:
     void solids(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                 std::vector<FigureSolid>& out, const std::string& shown = {});
     void solids(const Look& look, std::vector<FigureSolid>& out);
+    // Keeps the figure's gait, flinch and fall going while it is out of sight and not posed.
+    void track(const GameObject& body, const FigureDefinition& figure, Vec3 offset);
     // The look's parts in world space (in the figure's part order) as they stand now: what is drawn.
     std::vector<PartPose> partsInWorld(const Look& look);
     const FigureBook& book() const { return book_; }
@@ -52,6 +54,7 @@ private:
         float health = -1;
         double flinchAt = -1e9;
         double fellAt = -1;
+        bool riding = false;
     };
     struct Posed {
         const FigureDefinition* figure = nullptr;
@@ -60,6 +63,8 @@ private:
         Vec3 scale;
         std::vector<PartPose> parts;
     };
+    // Brings the figure's record up to now and places its root in `out`.
+    Tracked& tracked(const GameObject& body, const FigureDefinition& figure, Vec3 offset, Posed& out);
     Posed posed(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                 const std::string& shown);
 

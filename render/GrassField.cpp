@@ -44,8 +44,9 @@ void GrassField::scatter(Vec3 top, float halfWidth, float halfDepth, Color groun
             float size = 0.18f + 0.22f * unit(h, 16);
             float shade = 0.7f + 0.25f * unit(h, 24);
             Color tuft{ground.r * shade * 0.85f, ground.g * shade, ground.b * shade * 0.7f, 0.999f};
-            batch.add(ShapeKind::Sphere, 1, at, Quat::angleAxis(unit(h, 4) * 360, {0, 1, 0}),
-                      {size * 1.2f, size * 1.1f, size}, tuft);
+            // Half in the ground: only the upper half is ever seen.
+            batch.addDome(at, Quat::angleAxis(unit(h, 4) * 360, {0, 1, 0}), {size * 1.2f, size * 1.1f, size},
+                          tuft);
         }
 }
 

@@ -19,21 +19,37 @@ void quad(std::vector<MeshVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) 
         out.push_back({p, n});
 }
 
-void box(std::vector<MeshVertex>& out) {
-    const float h = 0.5f;
-    for (int axis = 0; axis < 3; ++axis) {
+// One face of the unit box, square cells across it, at `level` along `axis`.
+void face(std::vector<MeshVertex>& out, int axis, float level, Vec3 n, std::array<int, 3> cells) {
+    int across = std::max(cells[static_cast<size_t>((axis + 1) % 3)], 1);
+    int down = std::max(cells[static_cast<size_t>((axis + 2) % 3)], 1);
+    auto at = [&](int i, int j) {
+        float p[3];
+        p[axis] = level;
+        p[(axis + 1) % 3] = float(i) / float(across) - 0.5f;
+        p[(axis + 2) % 3] = float(j) / float(down) - 0.5f;
+        return Vec3{p[0], p[1], p[2]};
+    };
+    for (int i = 0; i < across; ++i)
+        for (int j = 0; j < down; ++j)
+            quad(out, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), n);
+}
+
+void box(std::vector<MeshVertex>& out, std::array<int, 3> cells) {
+    for (int axis = 0; axis < 3; ++axis)
         for (float sign : {-1.0f, 1.0f}) {
-            auto at = [&](float u, float v) {
-                float p[3];
-                p[axis] = sign * h;
-                p[(axis + 1) % 3] = u;
-                p[(axis + 2) % 3] = v;
-                return Vec3{p[0], p[1], p[2]};
-            };
             float n[3] = {0, 0, 0};
             n[axis] = sign;
-            quad(out, at(-h, -h), at(h, -h), at(h, h), at(-h, h), {n[0], n[1], n[2]});
+            face(out, axis, sign * 0.5f, {n[0], n[1], n[2]}, cells);
         }
+}
+
+// Turns every triangle to wind counter-clockwise seen from where its corners' normals point.
+void windOutwards(std::vector<MeshVertex>& out) {
+    for (size_t i = 0; i + 2 < out.size(); i += 3) {
+        Vec3 facing = cross(out[i + 1].position - out[i].position, out[i + 2].position - out[i].position);
+        Vec3 normals = out[i].normal + out[i + 1].normal + out[i + 2].normal;
+        if (dot(facing, normals) < 0) std::swap(out[i + 1], out[i + 2]);
     }
 }
 
@@ -51,7 +67,7 @@ void band(std::vector<MeshVertex>& out, Detail d, float r0, float y0, Vec3 n0, f
 }
 
 // Half a sphere of radius 0.5 whose equator sits at `centre`, upwards or downwards.
-void dome(std::vector<MeshVertex>& out, Detail d, float centre, float direction) {
+void halfSphere(std::vector<MeshVertex>& out, Detail d, float centre, float direction) {
     for (int r = 0; r < d.rings / 2; ++r) {
         float t0 = kPi / 2 * r / (d.rings / 2), t1 = kPi / 2 * (r + 1) / (d.rings / 2);
         Vec3 n0{std::cos(t0), direction * std::sin(t0), 0}, n1{std::cos(t1), direction * std::sin(t1), 0};
@@ -71,16 +87,17 @@ void disc(std::vector<MeshVertex>& out, Detail d, float y, float facing) {
 
 } // namespace
 
-std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, int segments) {
+std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, int segments,
+                                           std::array<int, 3> cells) {
     Detail d{std::max(segments, 4), std::max(2, segments * 3 / 5 / 2 * 2)};
     std::vector<MeshVertex> out;
     switch (kind) {
     case ShapeKind::Box:
-        box(out);
+        box(out, cells);
         break;
     case ShapeKind::Sphere:
-        dome(out, d, 0, 1);
-        dome(out, d, 0, -1);
+        halfSphere(out, d, 0, 1);
+        halfSphere(out, d, 0, -1);
         break;
     case ShapeKind::Cylinder:
         band(out, d, 0.5f, -0.5f, {1, 0, 0}, 0.5f, 0.5f, {1, 0, 0});
@@ -90,14 +107,23 @@ std::vector<MeshVertex> MeshBuilder::build(ShapeKind kind, float capsuleHeight, 
     case ShapeKind::Capsule: {
         float straight = std::max(capsuleHeight, 1.0f) - 1;
         band(out, d, 0.5f, -straight / 2, {1, 0, 0}, 0.5f, straight / 2, {1, 0, 0});
-        dome(out, d, straight / 2, 1);
-        dome(out, d, -straight / 2, -1);
+        halfSphere(out, d, straight / 2, 1);
+        halfSphere(out, d, -straight / 2, -1);
         break;
     }
     case ShapeKind::Plane:
-        quad(out, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+        face(out, 1, 0, {0, 1, 0}, cells);
         break;
     }
+    windOutwards(out);
+    return out;
+}
+
+std::vector<MeshVertex> MeshBuilder::dome(int segments) {
+    Detail d{std::max(segments, 4), std::max(2, segments * 3 / 5 / 2 * 2)};
+    std::vector<MeshVertex> out;
+    halfSphere(out, d, 0, 1);
+    windOutwards(out);
     return out;
 }
 

@@ -327,11 +327,17 @@ struct Renderer::Impl {
 
     void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                     const std::string& shown = {}) {
+        const Transform& t = body.transform();
+        Vec3 feet = t.position() + t.rotation() * scale(t.lossyScale(), offset);
+        // A figure out of sight is not posed; a sphere of its height around its middle holds any pose.
+        float size = figure.height * std::abs(t.lossyScale().x);
+        if (!solids->seen(feet + Vec3{0, size / 2, 0}, size)) {
+            figures->track(body, figure, offset);
+            return;
+        }
         posed.clear();
         figures->solids(body, figure, offset, posed, shown);
         // A blob of shade under the character, on the ground its feet stand on.
-        const Transform& t = body.transform();
-        Vec3 feet = t.position() + t.rotation() * scale(t.lossyScale(), offset);
         solids->addShadow(feet, 0.24f * figure.height * t.lossyScale().x);
         for (const FigureSolid& s : posed) {
             bool capsule = s.shape == ShapeKind::Capsule;

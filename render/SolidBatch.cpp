@@ -15,6 +15,9 @@ namespace steppe {
 
 namespace {
 
+// Shaded at the corners: the software renderer's cost is mostly per pixel, and the faces are lit flat or
+// round smoothly enough for the corners to carry it. Large faces come cut into cells, so fog and the
+// ground's patches hold across them.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,48 +26,42 @@ layout(location = 3) in vec4 iRotation;
 layout(location = 4) in vec3 iScale;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
 out vec4 vColor;
 vec3 turn(vec4 q, vec3 v) {
     return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v);
 }
 void main() {
     vec3 world = iPosition + turn(iRotation, aPos * iScale);
-    vWorld = world;
     // The inverse scale keeps normals upright on stretched solids.
     vec3 inverseScale = vec3(iScale.x != 0.0 ? 1.0 / iScale.x : 0.0, iScale.y != 0.0 ? 1.0 / iScale.y : 0.0,
                              iScale.z != 0.0 ? 1.0 / iScale.z : 0.0);
-    vNormal = turn(iRotation, aNormal * inverseScale);
-    vColor = iColor;
+    vec3 n = normalize(turn(iRotation, aNormal * inverseScale));
+    // Faces are lit from whichever side the eye sees, so a plane is lit from below too.
+    if (dot(n, uEye - world) < 0.0) n = -n;
+    vec3 c = iColor.rgb;
+    float sky = mix(0.38, 0.6, n.y * 0.5 + 0.5);
+    c *= sky + 0.55 * max(dot(n, uSun), 0.0);
+    // The open ground is not one flat colour: broad patches of drier and greener grass.
+    if (n.y > 0.95 && abs(world.y) < 0.05 && iColor.a > 0.99) {
+        float patch = sin(world.x * 0.21 + sin(world.z * 0.17) * 2.0);
+        c *= vec3(1.0 + 0.06 * patch, 1.0 + 0.04 * patch, 1.0 - 0.03 * patch);
+    }
+    if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, world)), 0.0, 1.0));
+    vColor = vec4(c, iColor.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uEye;
-uniform vec3 uSun;
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-    vec3 c = vColor.rgb;
-    vec3 n = normalize(vNormal);
-    // Faces are lit from whichever side the eye sees, so winding and mirrored scales do not matter.
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
-    float sky = mix(0.38, 0.6, n.y * 0.5 + 0.5);
-    c *= sky + 0.55 * max(dot(n, uSun), 0.0);
-    // The open ground is not one flat colour: broad patches of drier and greener grass.
-    if (n.y > 0.95 && abs(vWorld.y) < 0.05 && vColor.a > 0.99) {
-        float patch = sin(vWorld.x * 0.21 + sin(vWorld.z * 0.17) * 2.0);
-        c *= vec3(1.0 + 0.06 * patch, 1.0 + 0.04 * patch, 1.0 - 0.03 * patch);
-    }
-    if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, vWorld)), 0.0, 1.0));
-    fragColor = vec4(c, vColor.a);
+    fragColor = vColor;
 }
 )";
 
@@ -78,8 +75,27 @@ struct Instance {
 struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    bool twoSided = false;
     std::vector<Instance> instances;
+    std::vector<Instance> mirrored; // scaled through a mirror, so their faces wind the other way
 };
+
+constexpr float kCellSize = 6.5f; // m: the largest cell of a box's face or a plane
+constexpr int kMostCells = 64;
+
+int cellsAlong(float size) {
+    int cells = 1;
+    while (cells < kMostCells && std::abs(size) > kCellSize * float(cells))
+        cells *= 2;
+    return cells;
+}
+
+int log2Of(int cells) {
+    int power = 0;
+    while ((1 << power) < cells)
+        ++power;
+    return power;
+}
 
 } // namespace
 
@@ -106,14 +122,23 @@ struct SolidBatch::Impl {
         glDeleteBuffers(1, &instanceVbo);
     }
 
-    Mesh& mesh(ShapeKind kind, float capsuleHeight, int segments) {
-        // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps.
-        int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10)) : 0;
-        if (kind == ShapeKind::Box || kind == ShapeKind::Plane) segments = 0;
+    Mesh& mesh(ShapeKind kind, float capsuleHeight, int segments, std::array<int, 3> cells = {1, 1, 1},
+               bool dome = false) {
+        bool flat = kind == ShapeKind::Box || kind == ShapeKind::Plane;
+        // Capsules come in steps of a tenth of their diameter, so long and short ones keep round caps;
+        // flat solids by their cells, powers of two along each axis; a sphere whole or its upper half.
+        int variant = kind == ShapeKind::Capsule ? static_cast<int>(std::lround(capsuleHeight * 10))
+                      : flat ? log2Of(cells[0]) + 8 * log2Of(cells[1]) + 64 * log2Of(cells[2])
+                      : dome ? 1
+                             : 0;
+        if (flat) segments = 0;
         auto key = std::make_tuple(kind, variant, segments);
         if (auto it = meshes.find(key); it != meshes.end()) return it->second;
-        // Shared corners are shaded once: the software renderer's cost is mostly vertices.
-        std::vector<MeshVertex> corners = MeshBuilder::build(kind, variant / 10.0f, std::max(segments, 4));
+        // Shared corners are shaded once.
+        std::vector<MeshVertex> corners =
+            dome ? MeshBuilder::dome(std::max(segments, 4))
+                 : MeshBuilder::build(kind, kind == ShapeKind::Capsule ? variant / 10.0f : 1,
+                                      std::max(segments, 4), cells);
         std::vector<MeshVertex> vertices;
         std::vector<GLuint> indices;
         std::map<std::array<float, 6>, GLuint> seen;
@@ -125,6 +150,7 @@ struct SolidBatch::Impl {
             indices.push_back(it->second);
         }
         Mesh m;
+        m.twoSided = kind == ShapeKind::Plane;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -189,6 +215,15 @@ void SolidBatch::begin(const std::array<float, 16>& m, Vec3 eye, Vec3 sun, const
 
 void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale,
                      Color color) {
+    place(kind, capsuleHeight, false, position, rotation, scale, color);
+}
+
+void SolidBatch::addDome(Vec3 position, Quat rotation, Vec3 scale, Color color) {
+    place(ShapeKind::Sphere, 1, true, position, rotation, scale, color);
+}
+
+void SolidBatch::place(ShapeKind kind, float capsuleHeight, bool dome, Vec3 position, Quat rotation,
+                       Vec3 scale, Color color) {
     float halfHeight = kind == ShapeKind::Capsule ? std::max(capsuleHeight, 1.0f) / 2 : 0.5f;
     float radius = 0.5f * Vec3{scale.x, scale.y * 2 * halfHeight, scale.z}.magnitude();
     if (kind == ShapeKind::Plane) radius = 0.5f * Vec3{scale.x, 0, scale.z}.magnitude();
@@ -199,11 +234,14 @@ void SolidBatch::add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat ro
     // Round solids that cover few pixels get fewer segments.
     float across = radius / std::max(distance(position, impl_->eye), 0.1f);
     int segments = across > 0.08f ? 20 : across > 0.02f ? 12 : 6;
-    Mesh& m = impl_->mesh(kind, capsuleHeight, segments);
-    m.instances.push_back({{position.x, position.y, position.z},
-                           {rotation.x, rotation.y, rotation.z, rotation.w},
-                           {scale.x, scale.y, scale.z},
-                           {color.r, color.g, color.b, color.a}});
+    std::array<int, 3> cells{cellsAlong(scale.x), kind == ShapeKind::Plane ? 1 : cellsAlong(scale.y),
+                             cellsAlong(scale.z)};
+    Mesh& m = impl_->mesh(kind, capsuleHeight, segments, cells, dome);
+    Instance instance{{position.x, position.y, position.z},
+                      {rotation.x, rotation.y, rotation.z, rotation.w},
+                      {scale.x, scale.y, scale.z},
+                      {color.r, color.g, color.b, color.a}};
+    (scale.x * scale.y * scale.z < 0 ? m.mirrored : m.instances).push_back(instance);
 }
 
 namespace {
@@ -230,24 +268,39 @@ void SolidBatch::draw() {
     Mesh& disc = impl_->mesh(ShapeKind::Cylinder, 1, 12);
     std::vector<Instance>& all = impl_->uploaded;
     all.clear();
-    for (auto& [key, m] : impl_->meshes)
+    for (auto& [key, m] : impl_->meshes) {
         all.insert(all.end(), m.instances.begin(), m.instances.end());
+        all.insert(all.end(), m.mirrored.begin(), m.mirrored.end());
+    }
     all.insert(all.end(), impl_->shadows.begin(), impl_->shadows.end());
     if (all.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, impl_->instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
                  GL_STREAM_DRAW);
+    // Back faces are left out: half the pixels of every closed solid. The view turns scene space's hand
+    // over, so the outside of a face winds clockwise on the screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     size_t first = 0;
     for (auto& [key, m] : impl_->meshes) {
-        if (m.instances.empty()) continue;
-        bind(m, first);
-        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(m.instances.size()));
-        ++impl_->counts.draws;
-        impl_->counts.drawn += static_cast<int>(m.instances.size());
-        first += m.instances.size();
-        m.instances.clear();
+        if (m.twoSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        for (std::vector<Instance>* group : {&m.instances, &m.mirrored}) {
+            if (group->empty()) continue;
+            glCullFace(group == &m.mirrored ? GL_FRONT : GL_BACK);
+            bind(m, first);
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(group->size()));
+            ++impl_->counts.draws;
+            impl_->counts.drawn += static_cast<int>(group->size());
+            first += group->size();
+            group->clear();
+        }
     }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     if (!impl_->shadows.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -260,7 +313,13 @@ void SolidBatch::draw() {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
+}
+
+bool SolidBatch::seen(Vec3 centre, float radius) const {
+    return impl_->seen(centre, radius);
 }
 
 SolidBatch::Counts SolidBatch::counts() const {

@@ -22,8 +22,12 @@ public:
     void begin(const std::array<float, 16>& viewProjection, Vec3 eye, Vec3 sun, const FogSettings& fog);
     // A unit solid of `kind` (a capsule `capsuleHeight` diameters long) placed, turned and scaled.
     void add(ShapeKind kind, float capsuleHeight, Vec3 position, Quat rotation, Vec3 scale, Color color);
+    // The upper half of a unit sphere, for what stands half in the ground (a tuft of grass).
+    void addDome(Vec3 position, Quat rotation, Vec3 scale, Color color);
     // A soft dark disc on the ground under a character, drawn over the solids.
     void addShadow(Vec3 ground, float radius);
+    // Whether a sphere is at least partly inside the view begun last.
+    bool seen(Vec3 centre, float radius) const;
     void draw();
 
     // What the last `draw` did: draw calls, solids drawn and solids left out as unseen.
@@ -33,6 +37,8 @@ public:
     Counts counts() const;
 
 private:
+    void place(ShapeKind kind, float capsuleHeight, bool dome, Vec3 position, Quat rotation, Vec3 scale,
+               Color color);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,12 +3,12 @@
 # the release build, until its completion (or 900 s); each must be won within 300 s of game time. Beside
 # them, in the same two slots, the whole campaign in one data folder from the splash, every level reached
 # through the menus: it must end with the level after the last written, one coin a level, and Kemrin open
-# once level 19 is won (for now through Level56, see below). The whole job must fit its wall budget (8
-# minutes, as on a 2-core CI machine).
+# once level 19 is won. The whole job must fit its wall budget (8 minutes, as on a 2-core CI machine).
 #
 # Shorter runs: BOT_LEVELS="1 5 36" plays only those levels (and no campaign, unless BOT_CAMPAIGN=1);
-# BOT_JOBS=4 plays four at once; BOT_BUILD=build uses an existing build folder as it stands instead of
-# building the release one; BOT_BUDGET=600 allows that many seconds of wall time.
+# BOT_CAMPAIGN_LAST=20 ends the campaign after that level; BOT_JOBS=4 plays four at once; BOT_BUILD=build
+# uses an existing build folder as it stands instead of building the release one; BOT_BUDGET=600 allows
+# that many seconds of wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,12 +20,10 @@ jobs=${BOT_JOBS:-2}
 build=${BOT_BUILD:-}
 budget=${BOT_BUDGET:-480}
 limit=300
-# The campaign runs from Level1 to the last level shipped without a gap, but for now stops after Level56
-# (BOT_CAMPAIGN_LAST): in one save the hero has drunk his only potion long before, and the bot does not yet
-# win Level57 on 100 health alone. Played alone, every level is still won.
+# The campaign runs from Level1 to the last level shipped without a gap.
 last=0
 while [ -f "content/scenes/Level$((last + 1)).json" ]; do last=$((last + 1)); done
-campaign_last=${BOT_CAMPAIGN_LAST:-56}
+campaign_last=${BOT_CAMPAIGN_LAST:-$last}
 if [ "$last" -gt "$campaign_last" ]; then
     echo "bot-levels: the campaign plays Level1 to Level$campaign_last of $last (BOT_CAMPAIGN_LAST)"
     last=$campaign_last

@@ -297,6 +297,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
     Json document = {{"settings", part("base").settings()}, {"objects", objects}};
     // The heads-up display's icons and glyphs, recharge sweeps and hit flash, merged into the base's by name.
     mergeOverrides(document, JsonFile::read(content_ / "levels/parts/hud-cues.json"));
+    mergeOverrides(document, JsonFile::read(content_ / "levels/parts/purse-icons.json"));
     // Hostages, the trustee, the horse and the race.
     addStory(document, row,
              {[this](const std::string& name) -> const Fragment& { return part(name); },
@@ -324,6 +325,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
 std::map<std::string, Json> LevelGenerator::build() const {
     std::map<std::string, Json> scenes;
     buildMenuScenes(tables_, scenes);
+    // The menu shows the same purse as the heads-up display, icons and all.
+    mergeOverrides(scenes["Menu"], JsonFile::read(content_ / "levels/parts/purse-icons.json"));
     for (const LevelRow& row : rows_)
         scenes["Level" + std::to_string(row.level)] = level(row);
     return scenes;
