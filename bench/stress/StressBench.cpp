@@ -1,8 +1,9 @@
 // The stress levels (bench/scenes, written by `levelgen --stress bench/stress.json`): 200 and 1,000 fighting
-// characters on a plain. StressFrame plays 5 s, then measures 60 s at 60 fps: the whole step, the behaviours,
-// our physics and our navigation, and in the same frames the raw libraries on the same world: Bullet's
-// collision detection alone in a bare world fed the poses of our frames, and DetourCrowd's own update, timed
-// inside our navigation step (the crowd our agent layer drives).
+// characters on a plain. StressFrame plays 5 s, then measures 60 s at 60 fps: the whole step (in a second
+// world playing the same frames without the profiler), the behaviours, our physics and our navigation, and
+// in the same frames the raw libraries on the same world: Bullet's collision detection alone in a bare world
+// fed the poses of our frames, and DetourCrowd's own update, timed inside our navigation step (the crowd our
+// agent layer drives).
 // CrowdAvoidance tries the crowd's avoidance patterns: the crowd's cost against how soon agents arrive.
 
 #include "bench/physics/RawBullet.h"
@@ -205,6 +206,17 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
             rawPairs += double(rawSettled.raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
         }
         ours.world.setProfiler(nullptr);
+        // The whole step again in a world of its own without the profiler, whose clock at every call of every
+        // behaviour weighs on the step: the same frames, as the game plays the same every time.
+        std::vector<double> alone;
+        {
+            StressWorld unprofiled(scene);
+            for (int f = 0; f < measuredFrames; ++f) {
+                auto start = Clock::now();
+                unprofiled.world.step(kFrame);
+                alone.push_back(micros(Clock::now() - start));
+            }
+        }
         using Phase = Profiler::Phase;
         std::vector<double> behaviours(size_t(measuredFrames), 0.0);
         for (Phase p : {Phase::Start, Phase::Reactions, Phase::Update, Phase::DelayedCallsAndRoutines,
@@ -214,13 +226,14 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
                 behaviours[i] += frames[i];
         }
 
-        Figures w = figures(whole), phys = figures(profiler.phaseFrames(Phase::Physics)),
+        Figures w = figures(alone), phys = figures(profiler.phaseFrames(Phase::Physics)),
                 nav = figures(navigation), rawT = figures(tuned), rawS = figures(settled),
                 rawC = figures(crowd);
         char goal[64];
         std::snprintf(goal, sizeof goal, "   (goal mean at most %.0f us)", goalMs * 1000);
         std::printf("\n%s, %d frames after %d of warm-up:\n", scene.c_str(), measuredFrames, warmFrames);
         print("whole step", w, goal);
+        print("whole step, profiled", figures(whole));
         print("behaviours", figures(behaviours));
         print("our physics", phys);
         print("our navigation", nav);
