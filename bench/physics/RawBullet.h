@@ -3,11 +3,12 @@
 // The raw side of the physics benchmarks: a bare Bullet collision world, measured by its collision detection
 // alone. Plain: every object in Bullet's default group, every bounding box refreshed every frame. Tuned: the
 // pairing rules our layer keeps, by hand: a trigger that moves meets everything, a still one meets what
-// moves, a solid that moves meets triggers, still solids meet only moving triggers and sleep, and two shapes
-// of one owner (one character) never meet. With triggers settled, a pair with a trigger that is clearly
-// touching or clearly apart is answered by the same test as ours before Bullet's narrow phase, as our layer
-// does: the work is then the same on both sides.
+// moves, a solid that moves meets triggers, still solids meet only moving triggers and sleep, two shapes of
+// one owner (one character) never meet, and past our layer's cap of kept pairs no new pair is made. With
+// triggers settled, a pair with a trigger that is clearly touching or clearly apart is answered by the same
+// test as ours before Bullet's narrow phase, as our layer does: the work is then the same on both sides.
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriggerTouch.h"
 
 #include <btBulletCollisionCommon.h>
@@ -25,7 +26,8 @@ public:
     explicit RawBullet(bool tuned) : tuned_(tuned) {
         if (tuned) {
             world.setForceUpdateAllAabbs(false);
-            broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+            filter_.pairs = broadphase.getOverlappingPairCache();
+            filter_.pairs->setOverlapFilterCallback(&filter_);
         }
     }
     ~RawBullet() {
@@ -108,10 +110,12 @@ private:
             if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
                 !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
                 return false;
+            if (size_t(pairs->getNumOverlappingPairs()) >= PhysicsWorld::kMaxContactPairs) return false;
             const void* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserPointer();
             const void* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserPointer();
             return !o0 || o0 != o1;
         }
+        btOverlappingPairCache* pairs = nullptr;
     };
     static void settle(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);

@@ -1,8 +1,9 @@
 // The stress levels (bench/scenes, written by `levelgen --stress bench/stress.json`): 200 and 1,000 fighting
-// characters on a plain. StressFrame plays 5 s, then measures 60 s at 60 fps: the whole step, the behaviours,
-// our physics and our navigation, and in the same frames the raw libraries on the same world: Bullet's
-// collision detection alone in a bare world fed the poses of our frames, and DetourCrowd's own update, timed
-// inside our navigation step (the crowd our agent layer drives).
+// characters on a plain. StressFrame plays 5 s, then measures 60 s at 60 fps: the whole step (in a second
+// world playing the same frames without the profiler), the behaviours, our physics and our navigation, and
+// in the same frames the raw libraries on the same world: Bullet's collision detection alone in a bare world
+// fed the poses of our frames, and DetourCrowd's own update, timed inside our navigation step (the crowd our
+// agent layer drives).
 // CrowdAvoidance tries the crowd's avoidance patterns: the crowd's cost against how soon agents arrive.
 
 #include "bench/physics/RawBullet.h"
@@ -15,6 +16,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Movable.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,11 +161,15 @@ struct RawStressWorld {
             if (m.nextIn != m.in) raw.put(m.object, m.in = m.nextIn);
             if (m.in && m.moves) m.object->setWorldTransform(m.nextPose);
         }
+        auto refresh = Clock::now();
         raw.refreshBounds();
         auto start = Clock::now();
         raw.findPairs();
+        lastRefresh = micros(start - refresh);
         return micros(Clock::now() - start);
     }
+    // The bounding-box refresh of the last frame, timed apart.
+    double lastRefresh = 0;
 };
 
 void print(const char* what, const Figures& f, const char* goal = "") {
@@ -182,7 +188,8 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
         Profiler profiler;
         ours.world.setProfiler(&profiler);
         NavigationWorld& navigationWorld = ours.world.service<NavigationWorld>();
-        std::vector<double> whole, navigation, crowd, plain, tuned, settled;
+        std::vector<double> whole, navigation, crowd, plain, tuned, settled, refreshes;
+        double ourPairs = 0, rawPairs = 0;
         for (int f = 0; f < measuredFrames; ++f) {
             auto start = Clock::now();
             ours.world.step(kFrame);
@@ -194,8 +201,22 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
             plain.push_back(rawPlain.frame());
             tuned.push_back(rawTuned.frame());
             settled.push_back(rawSettled.frame());
+            refreshes.push_back(rawSettled.lastRefresh);
+            ourPairs += double(ours.world.service<PhysicsWorld>().contactPairs());
+            rawPairs += double(rawSettled.raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
         }
         ours.world.setProfiler(nullptr);
+        // The whole step again in a world of its own without the profiler, whose clock at every call of every
+        // behaviour weighs on the step: the same frames, as the game plays the same every time.
+        std::vector<double> alone;
+        {
+            StressWorld unprofiled(scene);
+            for (int f = 0; f < measuredFrames; ++f) {
+                auto start = Clock::now();
+                unprofiled.world.step(kFrame);
+                alone.push_back(micros(Clock::now() - start));
+            }
+        }
         using Phase = Profiler::Phase;
         std::vector<double> behaviours(size_t(measuredFrames), 0.0);
         for (Phase p : {Phase::Start, Phase::Reactions, Phase::Update, Phase::DelayedCallsAndRoutines,
@@ -205,21 +226,25 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
                 behaviours[i] += frames[i];
         }
 
-        Figures w = figures(whole), phys = figures(profiler.phaseFrames(Phase::Physics)),
+        Figures w = figures(alone), phys = figures(profiler.phaseFrames(Phase::Physics)),
                 nav = figures(navigation), rawT = figures(tuned), rawS = figures(settled),
                 rawC = figures(crowd);
         char goal[64];
         std::snprintf(goal, sizeof goal, "   (goal mean at most %.0f us)", goalMs * 1000);
         std::printf("\n%s, %d frames after %d of warm-up:\n", scene.c_str(), measuredFrames, warmFrames);
         print("whole step", w, goal);
+        print("whole step, profiled", figures(whole));
         print("behaviours", figures(behaviours));
         print("our physics", phys);
         print("our navigation", nav);
         print("raw Bullet collision detection", figures(plain));
         print("raw Bullet, tuned pairing", rawT);
         print("raw Bullet, tuned, triggers settled", rawS);
+        print("  and its bounding-box refresh apart", figures(refreshes));
         print("raw DetourCrowd update, same frames", rawC);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+        std::printf("  pairs kept a frame (mean): ours %.0f, the raw world doing the same work %.0f\n",
+                    ourPairs / measuredFrames, rawPairs / measuredFrames);
         std::printf(
             "  ratios (mean): physics %.2f against the raw world doing the same work (tuned, triggers "
             "settled), navigation %.2f against the raw crowd (goal at most 1.50); physics %.2f "

@@ -235,6 +235,8 @@ struct PhysicsWorld::Impl {
     size_t firstBody = 0; // where the bodies' turn starts, so a capped pile moves every body in turn
     std::vector<Contact> contacts;
     std::vector<std::pair<int, int>> touchingTriggers; // settled before the narrow phase, this step
+    std::vector<std::pair<uint64_t, size_t>> order;    // kept between steps, as their room is
+    std::vector<Contact> sortedContacts;
 
     // Counts a pair test of a body's move; once the step's tests are spent, other falling bodies are
     // passed through (the level's colliders never are). Other queries are never limited.
@@ -618,10 +620,17 @@ struct PhysicsWorld::Impl {
     }
 
     void raiseEnters() {
-        std::stable_sort(contacts.begin(), contacts.end(), [](auto& x, auto& y) { return x.key < y.key; });
-        contacts.erase(
-            std::unique(contacts.begin(), contacts.end(), [](auto& x, auto& y) { return x.key == y.key; }),
-            contacts.end());
+        // In pair order, the first recorded of each pair kept: the keys are sorted with their places, not
+        // the contacts themselves.
+        order.clear();
+        for (size_t i = 0; i < contacts.size(); ++i)
+            order.emplace_back(contacts[i].key, i);
+        std::sort(order.begin(), order.end());
+        sortedContacts.clear();
+        for (auto [key, i] : order)
+            if (sortedContacts.empty() || sortedContacts.back().key != key)
+                sortedContacts.push_back(contacts[i]);
+        contacts.swap(sortedContacts);
         std::vector<uint64_t> current;
         current.reserve(contacts.size());
         for (const Contact& c : contacts)
