@@ -30,9 +30,10 @@ public:
     // The same as an input script's JSON list.
     nlohmann::ordered_json script() const;
 
-    // Sword reach the bot fights within, and the reach of the horse's sweeping sword round the rider.
+    // Sword reach the bot fights within, and how near a soldier is when the bot sweeps the horse's sword: a
+    // little outside its ring, which the horse, still closing in, brings over him before the sweep ends.
     static constexpr float kFightRange = 2.2f;
-    static constexpr float kHorseStrikeRange = 1.8f;
+    static constexpr float kHorseStrikeRange = 2.5f;
 
 private:
     struct Impl;

@@ -120,8 +120,8 @@ void addTrustee(Json& objects, double lastArea, const StoryContent& content) {
 
 void mountHero(Json& objects, const StoryContent& content) {
     // The road becomes an open plain.
+    double length = kPlainLength;
     if (Json* ground = findObject(objects, "Ground")) {
-        double length = kPlainLength;
         if (Json* box = findComponent(ground, "BoxCollider"))
             length = std::max(length, (*box)["size"][2].get<double>());
         setPositionZ(*ground, kRoadStart + length / 2);
@@ -131,12 +131,32 @@ void mountHero(Json& objects, const StoryContent& content) {
                 (*box)["size"][2] = length;
             }
     }
-    objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [](const Json& o) {
-                                     std::string name = o.value("name", "");
-                                     return name == "DuvarSol" || name == "DuvarSag";
-                                 }),
-                  objects.end());
+    // The road's walls become banks round the plain's edge: a soldier the horse pushes off the ground would
+    // fall for ever, and a kill goal could never be met.
+    auto bank = [&](Json wall, const char* name, double x, double z, double sizeX, double sizeZ) {
+        wall["name"] = name;
+        wall.erase("id");
+        wall["transform"]["position"][0] = x;
+        setPositionZ(wall, z);
+        for (const char* type : {"BoxCollider", "Shape"})
+            if (Json* box = findComponent(&wall, type)) {
+                (*box)["size"][0] = sizeX;
+                (*box)["size"][2] = sizeZ;
+            }
+        return wall;
+    };
+    if (Json* left = findObject(objects, "DuvarSol")) {
+        const Json wall = *left;
+        const double centre = kRoadStart + length / 2, half = kPlainWidth / 2;
+        *left = bank(wall, "DuvarSol", -half, centre, 1, length);
+        if (Json* right = findObject(objects, "DuvarSag"))
+            *right = bank(wall, "DuvarSag", half, centre, 1, length);
+        auto after = std::find_if(objects.begin(), objects.end(),
+                                  [](const Json& o) { return o.value("name", "") == "DuvarSag"; });
+        after = after == objects.end() ? objects.end() : std::next(after);
+        after = std::next(objects.insert(after, bank(wall, "DuvarArka", 0, kRoadStart, kPlainWidth, 1)));
+        objects.insert(after, bank(wall, "DuvarOn", 0, kRoadStart + length, kPlainWidth, 1));
+    }
 
     Json* hero = findObject(objects, "Karakter");
     const bool walks = findComponent(hero, "ThirdPersonController") != nullptr;

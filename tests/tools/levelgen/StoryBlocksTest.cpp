@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace steppe::levelgen {
@@ -122,13 +123,25 @@ TEST(StoryBlocks, HostagesAreHarmlessAndLevel19sIsKemrin) {
     EXPECT_TRUE(find(level(43)["objects"], "Rehine3"));
 }
 
-// Every horseback level: a wide plain without walls, the horse's controller on "At", the rider's on the
+// Every horseback level: a wide plain banked at its edges, the horse's controller on "At", the rider's on the
 // hero, mounted at the start, and a strike button within reach of the bot's thumb.
 TEST(StoryBlocks, HorsebackLevelsMountTheHeroAtTheStartOnAPlain) {
     for (int n : {21, 29, 38, 46, 56}) {
         SCOPED_TRACE("Level" + std::to_string(n));
         EXPECT_GE(component(object(n, "Ground"), "BoxCollider")["size"][0].get<double>(), 120.0);
-        EXPECT_FALSE(find(level(n)["objects"], "DuvarSol"));
+        // No one pushed to the plain's edge falls off it: a bank stands on each side of the ground.
+        const Json& ground = object(n, "Ground");
+        const double halfLength = component(ground, "BoxCollider")["size"][2].get<double>() / 2;
+        const double centre = ground["transform"]["position"][2].get<double>();
+        for (auto [name, x, z] : {std::tuple{"DuvarSol", -60.0, centre},
+                                  {"DuvarSag", 60.0, centre},
+                                  {"DuvarArka", 0.0, centre - halfLength},
+                                  {"DuvarOn", 0.0, centre + halfLength}}) {
+            const Json& bank = object(n, name);
+            EXPECT_EQ(bank["tag"], "Duvar") << name;
+            EXPECT_DOUBLE_EQ(bank["transform"]["position"][0].get<double>(), x) << name;
+            EXPECT_DOUBLE_EQ(bank["transform"]["position"][2].get<double>(), z) << name;
+        }
         EXPECT_NO_THROW(component(object(n, "At"), "HorseController"));
         const Json& hero = object(n, "Karakter");
         EXPECT_NO_THROW(component(hero, "Rider"));
