@@ -2,6 +2,7 @@
 #include "app/InputScript.h"
 #include "app/UiScriptSteps.h"
 #include "characters/Emanetci.h"
+#include "combat/ThirdPersonController.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/JsonFile.h"
@@ -182,7 +183,18 @@ TEST(Autoplay, RidesByTurningTheHorseAndStrikesFromTheSaddle) {
     GameObject* hero = run.world.find("Karakter");
     ASSERT_TRUE(run.world.find("At")->getComponent<HorseController>()->mount(*hero));
     const Vec3 soldier = run.position("Asker1");
-    run.play(12);
+    // Each press starts a sweep that counts: the last one's flag, dropping 2 s after its press, never
+    // undoes it in the frame it lands.
+    int sweeps = 0;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        const size_t before = run.clicks().size();
+        run.play(kFrame);
+        if (run.clicks().size() == before) continue;
+        run.play(kFrame);
+        EXPECT_TRUE(ThirdPersonController::attack) << "the press at frame " << frame << " was undone";
+        ++sweeps;
+    }
+    EXPECT_GE(sweeps, 2);
     auto clicks = run.clicks();
     ASSERT_GE(clicks.size(), 2u);
     for (size_t i = 0; i < clicks.size(); ++i) {
