@@ -49,6 +49,8 @@ play() {
     else
         args=(--scene "Level$n" --until "analytics:Level${n}Completed" --seconds 900)
     fi
+    # Made before the game starts, so the watch below never looks for a file not there yet.
+    : >"$dir/out"
     "$steppe" --headless --autoplay --data-dir "$dir/data" "${args[@]}" >"$dir/out" 2>&1 &
     local pid=$! rc=0
     # A level must be won at the first try: a loss ends the run at once, not after the bot's retries.
