@@ -3,6 +3,7 @@
 // writer's share of the frame (from the run's own --profile). Levels are looked up in --scenes DIR (before
 // the benchmark's flags), then content/scenes.
 
+#include "bench/support/BenchMain.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflection.h"
 
@@ -107,20 +108,8 @@ BENCHMARK_CAPTURE(HeadlessSpeed, Level60, std::string("Level60"))
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scenes") == 0 && i + 1 < argc) {
-            sceneDirs.insert(sceneDirs.begin(), argv[++i]);
-            continue;
-        }
+    for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0 && std::atof(argv[i] + 21) < 0.1)
             seconds = 3;
-        args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return steppe::runWithSceneDirs(argc, argv, sceneDirs);
 }

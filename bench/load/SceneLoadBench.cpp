@@ -5,6 +5,7 @@
 // first frame. Levels are looked up in --scenes DIR (before the benchmark's flags), bench/scenes and
 // content/scenes.
 
+#include "bench/support/BenchMain.h"
 #include "platform/engine/JsonFile.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -198,17 +198,5 @@ BENCHMARK_CAPTURE(SceneLoad, Stress200, std::string("Stress200"))
 } // namespace steppe
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scenes") == 0 && i + 1 < argc)
-            steppe::sceneDirs.insert(steppe::sceneDirs.begin(), argv[++i]);
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return steppe::runWithSceneDirs(argc, argv, steppe::sceneDirs);
 }

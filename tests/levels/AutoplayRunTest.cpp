@@ -1,4 +1,5 @@
 #include "tests/support/RunSteppe.h"
+#include "tests/support/TestFiles.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/SceneText.h"
 
@@ -46,13 +47,6 @@ TEST(AutoplayRun, WinsLevel1AndTwoRunsTraceAlike) {
     BotPlayed second = playLevel1(dir, 2);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     EXPECT_EQ(first.trace, second.trace);
-}
-
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 // The bot on a first level, an escort and the race, recorded; each recording replayed without the bot gives

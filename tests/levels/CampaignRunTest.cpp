@@ -1,4 +1,5 @@
 #include "tests/support/RunSteppe.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@ namespace fs = std::filesystem;
 
 // The suite plays the start of the campaign; scripts/bot-levels.sh plays all of it.
 constexpr int kSuiteLevels = 3;
-
-// The levels the game ships, from Level1 on without a gap.
-int shippedLevels() {
-    int n = 0;
-    while (fs::exists(fs::path(STEPPE_SOURCE_DIR) / "content/scenes" /
-                      ("Level" + std::to_string(n + 1) + ".json")))
-        ++n;
-    return n;
-}
 
 std::string stored(const fs::path& data, const std::string& key) {
     RunResult r = runSteppe("store --data-dir " + data.string() + " get guarded " + key);

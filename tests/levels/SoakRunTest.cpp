@@ -1,4 +1,5 @@
 #include "tests/support/RunSteppe.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 constexpr std::uint64_t kResidentGrowthAllowed = 16u << 20;
-
-int shippedLevels() {
-    int n = 0;
-    while (fs::exists(fs::path(STEPPE_SOURCE_DIR) / "content/scenes" /
-                      ("Level" + std::to_string(n + 1) + ".json")))
-        ++n;
-    return n;
-}
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The campaign as a player plays it, from "Splash", every level in turn and back to "Menu" after each, with
 // the engine's counts and the resident size at every visit to "Menu". Long: scripts/test.sh runs it in the

@@ -7,6 +7,7 @@
 #include "render/Shape.h"
 #include "render/TextLayout.h"
 #include "render/TextShaper.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +52,6 @@ struct Picture {
     }
 };
 
-// What the game printed, shown when a shot fails.
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the game on a virtual display with Mesa's software OpenGL and reads back its screenshot.
 Picture shoot(const std::string& scene, int frames, const std::string& more = "", int width = kWidth,
               int height = kHeight) {
@@ -76,11 +69,11 @@ Picture shoot(const std::string& scene, int frames, const std::string& more = ""
         " > '" + log.string() + "' 2>&1";
     Picture p;
     int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command << "\n" << readFile(log);
+    EXPECT_EQ(status, 0) << command << "\n" << readAll(log);
     int channels = 0;
     unsigned char* pixels = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 4);
     if (!pixels) {
-        ADD_FAILURE() << "no screenshot from " << command << "\n" << readFile(log);
+        ADD_FAILURE() << "no screenshot from " << command << "\n" << readAll(log);
         return p;
     }
     p.rgba.assign(pixels, pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace steppe::levelgen {
 
@@ -56,13 +55,6 @@ void addMinimap(Json& objects, const Json& minimap) {
                 if (it->value("name", "") == "HaritaPanel") at = std::next(it);
         children.insert(at, object);
     }
-}
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 } // namespace
@@ -338,7 +330,7 @@ std::vector<std::string> LevelGenerator::write(bool check) const {
         fs::path file = content_ / "scenes" / (name + ".json");
         std::string text = sceneText(document);
         if (check) {
-            if (!fs::exists(file) || readText(file) != text) differing.push_back(name);
+            if (!fs::exists(file) || JsonFile::readText(file) != text) differing.push_back(name);
             continue;
         }
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

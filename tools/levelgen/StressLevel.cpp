@@ -8,7 +8,6 @@
 #include <cmath>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 namespace steppe::levelgen {
 
@@ -54,13 +53,6 @@ private:
     int column_ = 0;
     int row_ = 0;
 };
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 } // namespace
 
@@ -185,7 +177,7 @@ std::vector<std::string> StressLevel::write(const fs::path& folder, bool check) 
         fs::path file = folder / (name + ".json");
         std::string text = sceneText(document);
         if (check) {
-            if (!fs::exists(file) || readText(file) != text) differing.push_back(name);
+            if (!fs::exists(file) || JsonFile::readText(file) != text) differing.push_back(name);
             continue;
         }
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;

@@ -1,5 +1,6 @@
 #include "tests/platform/engine/EngineFixture.h"
 #include "tests/support/RunSteppe.h"
+#include "tests/support/TestFiles.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,13 +13,6 @@ const std::string kFixtures = STEPPE_SOURCE_DIR "/tests/fixtures";
 
 RunResult runSteppe(const std::string& arguments) {
     return runBinary(STEPPE_FIXTURE_BINARY, arguments);
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class HeadlessTest : public ::testing::Test {
@@ -40,14 +34,14 @@ TEST_F(HeadlessTest, TwoRunsOfTheSameScriptGiveTheSameTrace) {
     RunResult second = runSteppe(args + (dir / "b.jsonl").string());
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    std::string a = readFile(dir / "a.jsonl");
-    EXPECT_EQ(a, readFile(dir / "b.jsonl"));
+    std::string a = readAll(dir / "a.jsonl");
+    EXPECT_EQ(a, readAll(dir / "b.jsonl"));
     EXPECT_NE(a.find("\"kind\":\"probe\""), std::string::npos);
     EXPECT_NE(a.find("\"kind\":\"active\""), std::string::npos);
     RunResult otherSeed =
         runSteppe(headless("--scene Wander --seconds 3 --seed 8 --input " + kFixtures +
                            "/scripts/wander-probes.json --trace " + (dir / "c.jsonl").string()));
-    EXPECT_NE(a, readFile(dir / "c.jsonl")) << "the seed reaches the random generator";
+    EXPECT_NE(a, readAll(dir / "c.jsonl")) << "the seed reaches the random generator";
 }
 
 TEST_F(HeadlessTest, ExitCodesTellWhatWentWrong) {
@@ -83,7 +77,7 @@ TEST_F(HeadlessTest, UntilEndsTheRunAfterTheFrameOfTheLineAndOneNeverMetFails) {
         run.output.find("summary: scene Wander, 300 frames, 5 s game time, ended by the time limit (5 s)"),
         std::string::npos)
         << run.output;
-    std::string trace = readFile(dir / "t.jsonl");
+    std::string trace = readAll(dir / "t.jsonl");
     // The first "active" line comes at 0.25 s (frame 16); the run stops at the end of that frame.
     RunResult stopped =
         runSteppe(headless("--scene Wander --until active:Lamp --trace " + (dir / "u.jsonl").string()));
@@ -91,7 +85,7 @@ TEST_F(HeadlessTest, UntilEndsTheRunAfterTheFrameOfTheLineAndOneNeverMetFails) {
     EXPECT_NE(stopped.output.find("summary: scene Wander, 16 frames, 0.27 s game time, ended by active:Lamp"),
               std::string::npos)
         << stopped.output;
-    std::string lines = readFile(dir / "u.jsonl");
+    std::string lines = readAll(dir / "u.jsonl");
     EXPECT_NE(lines.find("\"object\":\"Lamp\""), std::string::npos);
     EXPECT_LT(lines.size(), trace.size());
 }
@@ -139,9 +133,9 @@ TEST_F(HeadlessTest, TheProfileMeasuresEveryPhaseAndClassWithoutTouchingTheTrace
         runSteppe(args + (dir / "profiled.jsonl").string() + " --profile " + (dir / "profile.json").string());
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
     ASSERT_EQ(profiled.exitCode, 0) << profiled.output;
-    EXPECT_EQ(readFile(dir / "plain.jsonl"), readFile(dir / "profiled.jsonl"));
+    EXPECT_EQ(readAll(dir / "plain.jsonl"), readAll(dir / "profiled.jsonl"));
 
-    Json report = Json::parse(readFile(dir / "profile.json"));
+    Json report = Json::parse(readAll(dir / "profile.json"));
     EXPECT_EQ(report["frames"], 600);
     EXPECT_EQ(report["frame"]["calls"], 600);
     std::vector<std::string> phases;
