@@ -5,6 +5,7 @@
 #include "render/FrameRate.h"
 #include "render/InputFeeder.h"
 #include "render/Renderer.h"
+#include "render/WindowLibraries.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -48,6 +49,7 @@ std::string keyName(SDL_Keycode key) {
 } // namespace
 
 Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()) {
+    if (auto missing = WindowLibraries::load()) throw std::runtime_error(*missing);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("no display: ") + SDL_GetError());
     // Pads are welcome but never required.
