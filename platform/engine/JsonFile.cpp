@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +64,81 @@ std::string readRegularFile(const std::filesystem::path& file) {
     return text;
 }
 
+// Builds the document as the library's own reader does, with our limits checked as it goes: thrown from
+// inside the parser, so it stops at the first level too deep (the stack never grows with the file). The
+// library keeps the last of two equal keys silently; a key written twice is a mistake, and the object being
+// filled already holds every key before it, so one search both adds the key and catches the second.
+class LimitedReader {
+public:
+    explicit LimitedReader(const std::string& name) : name_(name) {}
+
+    Json document;
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Json::number_integer_t value) { return add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) {
+        if (!std::isfinite(value)) throw SceneError(name_ + ": holds a number that is not finite");
+        return add(value);
+    }
+    bool string(Json::string_t& value) { return add(std::move(value)); }
+    bool binary(Json::binary_t& value) { return add(std::move(value)); }
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t& key) {
+        auto [slot, added] = open_.back()->get_ref<Json::object_t&>().emplace(key, nullptr);
+        if (!added)
+            throw SceneError(name_ + ": the key " + Json(key).dump() + " is written twice in one object");
+        slot_ = &slot->second;
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    template <class Value>
+    Json* place(Value&& value) {
+        if (open_.empty()) {
+            document = Json(std::forward<Value>(value));
+            return &document;
+        }
+        if (open_.back()->is_array()) {
+            auto& items = open_.back()->get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<Value>(value));
+            return &items.back();
+        }
+        *slot_ = Json(std::forward<Value>(value));
+        return slot_;
+    }
+    template <class Value>
+    bool add(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    bool open(Json::value_t kind) {
+        if (int(open_.size()) >= JsonFile::kMaxDepth)
+            throw SceneError(name_ + ": nested deeper than " + std::to_string(JsonFile::kMaxDepth) +
+                             " levels");
+        open_.push_back(place(kind));
+        // Most objects of ours hold a few keys; growing one key at a time copied every key before.
+        if (kind == Json::value_t::object) open_.back()->get_ref<Json::object_t&>().reserve(4);
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    const std::string& name_;
+    std::vector<Json*> open_;
+    Json* slot_ = nullptr;
+};
+
 } // namespace
 
 Json JsonFile::read(const std::filesystem::path& file) {
@@ -76,27 +150,10 @@ std::string JsonFile::readText(const std::filesystem::path& file) {
 }
 
 Json JsonFile::parse(std::string_view text, const std::string& name) {
-    // Thrown from inside the parser, so it stops at the first level too deep (the stack never grows with
-    // the file).
-    // The library keeps the last of two equal keys silently; a key written twice is a mistake, so the keys
-    // of every open object are kept to catch it.
-    std::vector<std::set<std::string>> openKeys;
-    auto limits = [&name, &openKeys](int depth, Json::parse_event_t event, Json& parsed) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxDepth)
-            throw SceneError(name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        if (event == Json::parse_event_t::object_start) openKeys.emplace_back();
-        if (event == Json::parse_event_t::object_end && !openKeys.empty()) openKeys.pop_back();
-        if (event == Json::parse_event_t::key && !openKeys.empty() &&
-            !openKeys.back().insert(parsed.get<std::string>()).second)
-            throw SceneError(name + ": the key " + parsed.dump() + " is written twice in one object");
-        if (event == Json::parse_event_t::value && parsed.is_number_float() &&
-            !std::isfinite(parsed.get<double>()))
-            throw SceneError(name + ": holds a number that is not finite");
-        return true;
-    };
+    LimitedReader reader(name);
     try {
-        return Json::parse(text, limits);
+        Json::sax_parse(text, &reader);
+        return std::move(reader.document);
     } catch (const Json::parse_error& e) {
         int column = 0;
         int line = lineOf(text, e.byte > 0 ? e.byte - 1 : 0, column);

@@ -1,5 +1,6 @@
 #include "tests/platform/engine/EngineFixture.h"
 
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/SceneBuilder.h"
 #include "tests/support/RunSteppe.h"
 
@@ -231,6 +232,33 @@ TEST_F(EngineTest, MalformedJsonNamesTheLine) {
         ADD_FAILURE() << "accepted";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    }
+}
+
+TEST(JsonFileLimits, HoldWhereverTheyAreMetAndLeaveTheDocumentAsTheLibraryReadsIt) {
+    auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    struct Case {
+        std::string text;
+        std::string refusal; // empty: read, and equal to the library's own reading
+    };
+    const Case cases[] = {
+        {R"({"a": {"b": 1, "c": [{"b": 2}, {"b": 3}]}, "b": null, "z": 1.5, "y": "text"})", ""},
+        {R"({"a": {"b": 1, "b": 2}})", "f.json: the key \"b\" is written twice in one object"},
+        {R"([{"k": 1}, {"k": 2, "j": {}, "k": 3}])", "f.json: the key \"k\" is written twice in one object"},
+        {nested(JsonFile::kMaxDepth), ""},
+        {nested(JsonFile::kMaxDepth + 1), "f.json: nested deeper than 64 levels"},
+        {"[1e999]", "f.json: holds a number too large to read"},
+        {"{\"a\": 1}\n x", "f.json: line 2, column 2: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Json read = JsonFile::parse(c.text, "f.json");
+            EXPECT_EQ(c.refusal, "");
+            EXPECT_EQ(read.dump(), Json::parse(c.text).dump());
+        } catch (const SceneError& e) {
+            EXPECT_EQ(std::string(e.what()), c.refusal);
+        }
     }
 }
 
