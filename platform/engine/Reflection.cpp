@@ -17,20 +17,21 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = type;
+    // Keyed by the name the entry holds, which lives as long as the registry.
+    byName_.emplace(info->name, info.get());
+    byType_.emplace(type, info.get());
     types_.push_back(std::move(info));
     return *types_.back();
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    for (auto& t : types_)
-        if (t->name == name) return t.get();
-    return nullptr;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-    for (auto& t : types_)
-        if (t->type == type) return t.get();
-    return nullptr;
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace steppe {
@@ -142,6 +143,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    // Every component of every loaded object asks for its type and its base types' by these.
+    std::unordered_map<std::string_view, const TypeInfo*> byName_;
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
 };
 
 // How one field type reads from scene data, writes to a probe and copies. Specialise for new field types.
