@@ -30,7 +30,6 @@ std::vector<Key> decodeKeys(const Json& list, const char* what, DecodeContext& c
     std::vector<Key> keys;
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& k = list[i];
-        std::string where = std::string(what) + " key " + std::to_string(i) + ": ";
         try {
             if (!k.is_object()) throw LoadError("a key must be {\"time\": t, \"value\": [x, y, z]}");
             refuseUnknownKeys(k, kKeyKeys);
@@ -44,7 +43,7 @@ std::vector<Key> decodeKeys(const Json& list, const char* what, DecodeContext& c
             FieldCodec<Vec3>::decode(k["value"], v, ctx);
             keys.push_back({time, convert(v)});
         } catch (const LoadError& e) {
-            throw LoadError(where + e.what());
+            throw LoadError(std::string(what) + " key " + std::to_string(i) + ": " + e.what());
         }
     }
     return keys;
@@ -169,11 +168,17 @@ void FieldCodec<AnimationClip>::decode(const Json& j, AnimationClip& out, Decode
     std::string name = j.get<std::string>();
     if (!SceneBuilder::validTemplatePath(name))
         throw LoadError("clip name \"" + name + "\" is not allowed (letters, digits, '_', '-' and '/')");
-    const Json& file = ctx.contentFile("clips/" + name + ".json");
+    const std::string path = "clips/" + name + ".json";
+    const Json& file = ctx.contentFile(path);
     if (file.is_object() && file.contains("name") && file["name"] != name)
         throw LoadError("clip file \"" + name + "\" names itself " + file["name"].dump());
-    out.name = name;
-    decodeClipObject(file, out, ctx);
+    // Every character of a level names the same few clip files.
+    out = ctx.decodedContent<AnimationClip>(path, [&] {
+        AnimationClip clip;
+        clip.name = name;
+        decodeClipObject(file, clip, ctx);
+        return clip;
+    });
 }
 
 Json FieldCodec<std::vector<AnimationClip>>::encode(const std::vector<AnimationClip>& clips) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -40,7 +41,33 @@ public:
     // A shared data file under the content folder ("clips/Walk.json"), read once per file being built, by
     // `read` (a format's own loader) or else as plain JSON. Throws LoadError when it is missing or refused.
     virtual const Json& contentFile(const std::string& relativePath, ContentReader read = nullptr);
+    // What `decode` makes of a content file, made once per file being built and shared by every field that
+    // names it; a LoadError it throws is thrown again, with the same message, at every later use.
+    template <class T, class Decode>
+    const T& decodedContent(const std::string& relativePath, Decode decode);
+
+private:
+    struct Decoded {
+        std::shared_ptr<const void> value;
+        std::string error;
+    };
+    std::map<std::pair<std::string, std::type_index>, Decoded> decoded_;
 };
+
+template <class T, class Decode>
+const T& DecodeContext::decodedContent(const std::string& relativePath, Decode decode) {
+    auto [it, first] = decoded_.try_emplace({relativePath, std::type_index(typeid(T))});
+    Decoded& decoded = it->second;
+    if (first) {
+        try {
+            decoded.value = std::make_shared<const T>(decode());
+        } catch (const LoadError& e) {
+            decoded.error = e.what();
+        }
+    }
+    if (!decoded.value) throw LoadError(decoded.error);
+    return *static_cast<const T*>(decoded.value.get());
+}
 
 // Maps the objects and components of a copied hierarchy to their copies; anything outside maps to itself.
 class CloneMap {

@@ -63,6 +63,42 @@ TEST_F(LoadErrorTest, BadClipsAreRefusedNamingTheFault) {
     }
 }
 
+TEST_F(LoadErrorTest, AClipFileNamedByManyIsReadForEach) {
+    writeContent("clips/Broken.json", R"({"length": 1, "tracks": [{"path": "Arm", "position": 3}]})");
+    writeContent("clips/Wave.json", R"({"length": 1, "tracks": [{"path": "Arm", "position": [
+        {"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 2, 0]}]}]})");
+    auto object = [](const char* name, const char* clips) {
+        return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "Animation", "clips": )" +
+               clips + "}]}";
+    };
+    Json bad = Json::parse(R"({"objects": [)" + object("Hero", R"(["Broken"])") + "," +
+                           object("Guard", R"(["Wave", "Broken"])") + "]}");
+    try {
+        SceneBuilder(content_).buildScene(bad, "Level1.json");
+        ADD_FAILURE() << "the broken clip was accepted";
+    } catch (const SceneError& e) {
+        ASSERT_EQ(e.faults().size(), 2u) << e.what();
+        EXPECT_THAT(e.faults()[0],
+                    HasSubstr("object \"Hero\", component Animation, field clips: item 0: clip "
+                              "\"Broken\": track 0: position must be a list of keys"));
+        EXPECT_THAT(e.faults()[1],
+                    HasSubstr("object \"Guard\", component Animation, field clips: item 1: clip "
+                              "\"Broken\": track 0: position must be a list of keys"));
+    }
+    Json good = Json::parse(R"({"objects": [)" + object("Hero", R"(["Wave"])") + "," +
+                            object("Guard", R"(["Wave"])") + "]}");
+    BuiltScene built = SceneBuilder(content_).buildScene(good, "Level1.json");
+    ASSERT_EQ(built.objects.size(), 2u);
+    for (auto& o : built.objects) {
+        SCOPED_TRACE(o->name());
+        const auto& clips = o->getComponent<Animation>()->clips;
+        ASSERT_EQ(clips.size(), 1u);
+        EXPECT_EQ(clips[0].name, "Wave");
+        ASSERT_EQ(clips[0].tracks.size(), 1u);
+        EXPECT_EQ(clips[0].tracks[0].position.back().value.y, 2.0f);
+    }
+}
+
 TEST_F(LoadErrorTest, BadAnimatorsAreRefusedNamingTheFault) {
     const std::string states = R"("states": [{"name": "Idle", "length": 1}, {"name": "Hit", "length": 0.5}])";
     const std::string parameters = R"("parameters": [{"name": "Hit", "type": "trigger"},
