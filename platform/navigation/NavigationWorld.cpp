@@ -330,8 +330,15 @@ struct NavigationWorld::Impl {
 
     // The tiles of a bake made from geometry and settings of this hash; false, with no mesh, otherwise.
     bool readBake(const std::filesystem::path& file, uint64_t hash) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // In one read: a byte at a time was most of what loading a level's mesh cost.
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        std::vector<char> bytes;
+        if (std::streamoff size = in ? std::streamoff(in.tellg()) : -1; size > 0) {
+            bytes.resize(size_t(size));
+            in.seekg(0);
+            in.read(bytes.data(), size);
+            bytes.resize(size_t(in.gcount()));
+        }
         BakeHeader header;
         if (bytes.size() < sizeof header) return false;
         std::memcpy(&header, bytes.data(), sizeof header);
