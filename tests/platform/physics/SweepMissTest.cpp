@@ -1,5 +1,7 @@
 #include "platform/physics/SweepMiss.h"
 
+#include "tests/platform/physics/BareBullet.h"
+
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
@@ -9,11 +11,7 @@ namespace steppe::test {
 namespace {
 
 // A bare Bullet world holding one standing capsule: what its own sweep finds is the answer.
-struct Sweep {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+struct Sweep : BareBullet {
     btCapsuleShape moving{0.4f, 1.0f};
     btCapsuleShape standingShape{0.3f, 1.2f};
     btCollisionObject standing;
