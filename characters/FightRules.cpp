@@ -10,13 +10,13 @@ namespace steppe {
 GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from) {
     GameObject* closest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (GameObject* candidate : world.findAllWithTag(tag)) {
-        float d = sqrDistance(candidate->transform().position(), from);
+    world.forEachWithTag(tag, [&](GameObject& candidate) {
+        float d = sqrDistance(candidate.transform().position(), from);
         if (d < best) {
-            closest = candidate;
+            closest = &candidate;
             best = d;
         }
-    }
+    });
     return closest;
 }
 

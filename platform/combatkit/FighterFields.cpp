@@ -6,17 +6,17 @@ FighterFields::FighterFields(const GameObject& object, std::string_view typeName
     : type_(TypeRegistry::instance().find(typeName)),
       component_(type_ ? object.getComponent(*type_) : nullptr) {}
 
-double FighterFields::number(std::string_view field) const {
-    const FieldInfo* info = component_ ? type_->field(field) : nullptr;
-    if (!info) return 0;
-    Json value = info->get(*component_);
+double FighterFields::number(const FieldInfo* field) const {
+    const Component* component = component_.get();
+    if (!field || !component) return 0;
+    Json value = field->get(*component);
     return value.is_number() ? value.get<double>() : 0;
 }
 
-bool FighterFields::flag(std::string_view field) const {
-    const FieldInfo* info = component_ ? type_->field(field) : nullptr;
-    if (!info) return false;
-    Json value = info->get(*component_);
+bool FighterFields::flag(const FieldInfo* field) const {
+    const Component* component = component_.get();
+    if (!field || !component) return false;
+    Json value = field->get(*component);
     return value.is_boolean() && value.get<bool>();
 }
 

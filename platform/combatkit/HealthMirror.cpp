@@ -23,28 +23,17 @@ void HealthMirror::describe(Describe<HealthMirror>& d) {
 
 void HealthMirror::Start() {
     health_ = Ref<Health>(getComponent<Health>());
-    const TypeInfo* type = TypeRegistry::instance().find(fighter);
-    source_ = Ref<Component>(type ? gameObject().getComponent(*type) : nullptr);
-    healthInfo_ = type ? type->field(healthField) : nullptr;
-    maxHealthInfo_ = type ? type->field(maxHealthField) : nullptr;
+    source_ = FighterFields(gameObject(), fighter);
+    healthInfo_ = source_.field(healthField);
+    maxHealthInfo_ = source_.field(maxHealthField);
     LateUpdate();
 }
 
-namespace {
-// 0 for a field the type does not have or that is not a number, as FighterFields reads it.
-double numberOf(const FieldInfo* info, const Component& source) {
-    if (!info) return 0;
-    Json value = info->get(source);
-    return value.is_number() ? value.get<double>() : 0;
-}
-} // namespace
-
 void HealthMirror::LateUpdate() {
     Health* health = health_.get();
-    const Component* source = source_.get();
-    if (!health || !source) return;
-    health->maxHealth = static_cast<int>(numberOf(maxHealthInfo_, *source));
-    health->currentHealth = static_cast<float>(numberOf(healthInfo_, *source));
+    if (!health || !source_) return;
+    health->maxHealth = static_cast<int>(source_.number(maxHealthInfo_));
+    health->currentHealth = static_cast<float>(source_.number(healthInfo_));
 }
 
 } // namespace steppe

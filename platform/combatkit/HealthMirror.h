@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/combatkit/FighterFields.h"
 #include "platform/combatkit/Health.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
@@ -24,7 +25,7 @@ public:
 private:
     // Bound at Start: a lookup by name for every soldier every frame showed in the frame's cost.
     Ref<Health> health_;
-    Ref<Component> source_;
+    FighterFields source_;
     const FieldInfo* healthInfo_ = nullptr;
     const FieldInfo* maxHealthInfo_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/combatkit/FighterFields.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
 
@@ -17,11 +18,18 @@ public:
     std::string rangeField = "range";
     std::string damageField = "attackStrenght";
 
+    void Start() override;
     void LateUpdate() override;
 
     static void describe(Describe<StrikeDamagesHero>& d);
 
 private:
+    // Bound at Start: a lookup by name for every soldier every frame showed in the frame's cost.
+    void bind();
+    FighterFields fields_;
+    const FieldInfo* strike_ = nullptr;
+    const FieldInfo* range_ = nullptr;
+    const FieldInfo* damage_ = nullptr;
     bool struck_ = false;
 };
 

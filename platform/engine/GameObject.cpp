@@ -12,13 +12,6 @@ namespace steppe {
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent()) {
-        if (!o->active_ || o->template_) return false;
-    }
-    return true;
-}
-
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::exchange(tag_, std::move(tag));

@@ -32,7 +32,12 @@ public:
 
     bool activeSelf() const { return active_; }
     // Active in the scene: this object and all its parents are active, and it is not a template.
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        // Inline: the tag finds ask it of every candidate.
+        for (const GameObject* o = this; o; o = o->transform_.parent())
+            if (!o->active_ || o->template_) return false;
+        return true;
+    }
     void setActive(bool active);
 
     Transform& transform() { return transform_; }

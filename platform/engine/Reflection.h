@@ -136,6 +136,9 @@ public:
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create; // empty for abstract types
     std::function<bool(const Component&)> isInstance;
+    // False when the type keeps the component's empty Update (LateUpdate): the frame pass skips it.
+    bool runsUpdate = true;
+    bool runsLateUpdate = true;
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<MethodInfo> methods;
     std::vector<SharedInfo> shared;
@@ -317,6 +320,11 @@ bool registerType(std::string name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    // The member is named on the nearest class that declares it; an inaccessible one counts as declared.
+    if constexpr (requires { &T::Update; })
+        info.runsUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    if constexpr (requires { &T::LateUpdate; })
+        info.runsLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
         Describe<T> d(info);
         T::describe(d);

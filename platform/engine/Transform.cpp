@@ -19,8 +19,8 @@ void Transform::setLocalScale(Vec3 s) {
     touch();
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->transform().transformPoint(localPosition_) : localPosition_;
+Vec3 Transform::positionUnderParent() const {
+    return parent_->transform().transformPoint(localPosition_);
 }
 
 Quat Transform::rotation() const {

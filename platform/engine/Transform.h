@@ -28,7 +28,7 @@ public:
     void setLocalScale(Vec3 s);
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? positionUnderParent() : localPosition_; }
     Quat rotation() const;
     Vec3 lossyScale() const;
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -66,6 +66,7 @@ private:
     friend class World;
     friend class SceneBuilder;
     void touch() { ++changes_; }
+    Vec3 positionUnderParent() const;
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;

@@ -93,8 +93,10 @@ struct World::Impl {
     bool inInvokePhase = false;
     uint64_t nextSeq = 1;
 
-    // Running, started components in frame order; null where one left this frame.
+    // Running, started components in frame order, one list a pass; a type that keeps the empty Update (or
+    // LateUpdate) is left out of that pass. Null where one left this frame.
     std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
     std::vector<Component*> joining;
 
     std::vector<RoutineEntry> routines;
@@ -223,8 +225,9 @@ void World::sleepComponent(Component& c) {
 }
 
 void World::leaveUpdates(Component& c) {
-    for (auto& entry : impl_->updateList)
-        if (entry == &c) entry = nullptr;
+    for (auto* list : {&impl_->updateList, &impl_->lateUpdateList})
+        for (auto& entry : *list)
+            if (entry == &c) entry = nullptr;
     std::erase(impl_->joining, &c);
 }
 
@@ -236,13 +239,23 @@ void World::joinUpdates() {
     };
     std::sort(joining.begin(), joining.end(), byFrameOrder);
     joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
-    auto& list = impl_->updateList;
-    std::erase(list, nullptr);
-    std::vector<Component*> merged;
-    merged.reserve(list.size() + joining.size());
-    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged),
-               byFrameOrder);
-    list = std::move(merged);
+    auto join = [&](std::vector<Component*>& list, bool TypeInfo::*runs) {
+        std::erase(list, nullptr);
+        std::vector<Component*> merged;
+        merged.reserve(list.size() + joining.size());
+        auto from = list.begin();
+        for (Component* c : joining) {
+            if (!(c->typeInfo().*runs)) continue;
+            auto at = std::upper_bound(from, list.end(), c, byFrameOrder);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(c);
+            from = at;
+        }
+        merged.insert(merged.end(), from, list.end());
+        list = std::move(merged);
+    };
+    join(impl_->updateList, &TypeInfo::runsUpdate);
+    join(impl_->lateUpdateList, &TypeInfo::runsLateUpdate);
     joining.clear();
 }
 
@@ -524,6 +537,7 @@ void World::removeComponent(Component& c) {
 void World::sweepRemoved() {
     if (removedThisFrame_.empty() && removedComponents_.empty()) return;
     std::erase(impl_->updateList, nullptr);
+    std::erase(impl_->lateUpdateList, nullptr);
     auto& order = impl_->order;
     order.erase(
         std::remove_if(order.begin(), order.end(), [](GameObject* o) { return o->world_ == nullptr; }),
@@ -577,20 +591,21 @@ GameObject* World::find(std::string_view name) const {
     return nullptr;
 }
 
-GameObject* World::findWithTag(std::string_view tag) const {
+const std::vector<GameObject*>* World::taggedObjects(std::string_view tag) const {
     auto entry = impl_->tagged.find(tag);
-    if (entry == impl_->tagged.end()) return nullptr;
-    for (GameObject* o : entry->second)
-        if (o->activeInHierarchy()) return o;
+    return entry == impl_->tagged.end() ? nullptr : &entry->second;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    if (const std::vector<GameObject*>* held = taggedObjects(tag))
+        for (GameObject* o : *held)
+            if (o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    auto entry = impl_->tagged.find(tag);
-    if (entry == impl_->tagged.end()) return found;
-    for (GameObject* o : entry->second)
-        if (o->activeInHierarchy()) found.push_back(o);
+    forEachWithTag(tag, [&](GameObject& o) { found.push_back(&o); });
     return found;
 }
 
@@ -812,10 +827,10 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachRunning(F&& call) {
+void World::forEachRunning(Profiler::Call pass, F&& call) {
     joinUpdates();
     // Indexed: components that leave during the pass are nulled in place, those that join wait for the next.
-    auto& list = impl_->updateList;
+    auto& list = pass == Profiler::Call::Update ? impl_->updateList : impl_->lateUpdateList;
     for (size_t i = 0; i < list.size(); ++i)
         if (Component* c = list[i]) call(*c);
 }
@@ -886,10 +901,10 @@ void World::runFramePass(Profiler::Call pass) {
             c.LateUpdate();
     };
     if (!profiler_) {
-        forEachRunning(run);
+        forEachRunning(pass, run);
         return;
     }
-    forEachRunning([&](Component& c) {
+    forEachRunning(pass, [&](Component& c) {
         const std::string& type = c.typeInfo().name;
         auto began = Profiler::Clock::now();
         run(c);

@@ -72,6 +72,13 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same objects as findAllWithTag, in the same order, without building a list.
+    template <class F>
+    void forEachWithTag(std::string_view tag, F&& visit) const {
+        if (const std::vector<GameObject*>* held = taggedObjects(tag))
+            for (GameObject* o : *held)
+                if (o->activeInHierarchy()) visit(*o);
+    }
     template <class T>
     T* findObjectOfType() const {
         for (GameObject* o : objects())
@@ -164,7 +171,9 @@ private:
     void runDelayedDestroys();
     void runRoutines();
     template <class F>
-    void forEachRunning(F&& call);
+    void forEachRunning(Profiler::Call pass, F&& call);
+    // Every held object with the tag in creation order, the inactive ones too; null when there is none.
+    const std::vector<GameObject*>* taggedObjects(std::string_view tag) const;
     void runFramePass(Profiler::Call pass);
 
     WorldOptions options_;

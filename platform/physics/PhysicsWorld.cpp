@@ -8,6 +8,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Movable.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SweepMiss.h"
 #include "platform/physics/TriggerTouch.h"
 
 #include <btBulletCollisionCommon.h>
@@ -359,8 +360,9 @@ struct PhysicsWorld::Impl {
     // ---- queries --------------------------------------------------------------------------------------
 
     struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-        SweepCallback(Impl& impl, const Entry& self, const btVector3& from, const btVector3& to)
-            : ClosestConvexResultCallback(from, to), impl(impl), self(self) {
+        SweepCallback(Impl& impl, const Entry& self, const btTransform& from, const btTransform& to)
+            : ClosestConvexResultCallback(from.getOrigin(), to.getOrigin()), impl(impl), self(self),
+              from(from), to(to) {
             m_collisionFilterGroup = kQuery;
             m_collisionFilterMask = kEveryGroup;
         }
@@ -371,7 +373,9 @@ struct PhysicsWorld::Impl {
             if (!impl.testPair(other)) return false;
             if (&other == &self || other.group == kStaticTrigger || other.group == kMovingTrigger)
                 return false;
-            return !self.moverIdentity || other.moverIdentity != self.moverIdentity;
+            if (self.moverIdentity && other.moverIdentity == self.moverIdentity) return false;
+            // Bullet would find nothing either; its time-of-impact search is the dearest part of a sweep.
+            return !sweepClearlyMisses(*self.shape, from, to, *o);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                                  bool normalInWorldSpace) override {
@@ -385,6 +389,8 @@ struct PhysicsWorld::Impl {
         }
         Impl& impl;
         const Entry& self;
+        const btTransform& from;
+        const btTransform& to;
     };
 
     std::optional<RaycastHit> sweep(const Entry& e, Vec3 from, Vec3 offset) {
@@ -392,7 +398,7 @@ struct PhysicsWorld::Impl {
         if (length < 1e-7f || !e.shape) return std::nullopt;
         btQuaternion rotation = bt(e.placed.rotation);
         btTransform start(rotation, bt(from)), end(rotation, bt(from + offset));
-        SweepCallback callback(*this, e, start.getOrigin(), end.getOrigin());
+        SweepCallback callback(*this, e, start, end);
         collisionWorld->convexSweepTest(e.shape.get(), start, end, callback);
         if (!callback.hasHit()) return std::nullopt;
         const Entry& other = entries[size_t(callback.m_hitCollisionObject->getUserIndex())];

@@ -28,6 +28,37 @@ TEST_F(EngineTest, AwakeAndEnableOfALoadRunBeforeAnyStartAndStartBeforeUpdate) {
                                         "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
 }
 
+// Only a late pass of its own, and an heir that keeps it: the frame passes skip whoever lacks the call.
+class LateOnly : public Behaviour {
+public:
+    std::string label = "?";
+    void LateUpdate() override { calls().push_back(label + ".LateUpdate"); }
+};
+class LateHeir : public LateOnly {};
+STEPPE_COMPONENT(LateOnly)
+STEPPE_COMPONENT(LateHeir)
+
+TEST_F(EngineTest, EachPassRunsInFrameOrderWhoeverHasItsCallOwnOrInherited) {
+    auto& first = world.createObject("First");
+    first.addComponent<Recorder>().label = "a";
+    first.addComponent<LateOnly>().label = "b";
+    auto& second = world.createObject("Second");
+    second.addComponent<LateHeir>().label = "c";
+    second.addComponent<Recorder>().label = "d";
+    steps(1);
+    calls().clear();
+    // One that joins later goes to its place in frame order, not to the end.
+    auto& third = world.createObject("Third");
+    third.addComponent<LateHeir>().label = "e";
+    first.setActive(false);
+    steps(1);
+    first.setActive(true);
+    calls().clear();
+    steps(1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"a.Update", "d.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "c.LateUpdate", "d.LateUpdate", "e.LateUpdate"}));
+}
+
 TEST_F(EngineTest, AClickRunsBeforeTheUpdateOfTheSameFrame) {
     load({{"objects", {{{"id", "a"}, {"name", "A"}, {"components", {recorder("a")}}}}}});
     steps(1);

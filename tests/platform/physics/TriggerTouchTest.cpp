@@ -1,5 +1,7 @@
 #include "platform/physics/TriggerTouch.h"
 
+#include "tests/platform/physics/BareBullet.h"
+
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
@@ -11,11 +13,7 @@ namespace steppe::test {
 namespace {
 
 // A bare Bullet world holding one capsule and one box: what its own narrow phase says is the answer.
-struct Pair {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+struct Pair : BareBullet {
     btCapsuleShape capsuleShape{0.4f, 1.0f};
     btBoxShape boxShape{btVector3(0.6f, 0.9f, 0.9f)};
     btCollisionObject capsule, box;
