@@ -218,7 +218,16 @@ struct PhysicsWorld::Impl {
     World& world;
     Vec3 gravity{0, -9.81f, 0};
     bool gravitySetWhileRunning = false;
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's pools start small: filling its default ones (4,096 manifolds and pair algorithms) touched a
+    // thousand pages, a tenth of a level's start. Past a pool Bullet takes from the heap, with the same
+    // results.
+    static btDefaultCollisionConstructionInfo smallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{smallPools()};
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     std::unique_ptr<btCollisionWorld> collisionWorld;
