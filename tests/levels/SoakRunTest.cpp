@@ -32,9 +32,10 @@ TEST(Soak, TheCampaignKeepsMemoryFlatAtEveryVisitToTheMenu) {
     std::cout << "soak: the campaign through Level" << levels << " of " << shippedLevels() << " levels\n";
 
     // AddressSanitizer holds freed memory back (256 MB by default) to catch late uses; capped, the resident
-    // size shows what the game itself keeps. Outside the sanitizer tree this changes nothing.
+    // size shows what the game itself keeps. The held memory fills over the first levels and shows as growth,
+    // so the cap stays well under the growth allowed. Outside the sanitizer tree this changes nothing.
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=16").c_str(), 1);
+    ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "quarantine_size_mb=4").c_str(), 1);
 
     TempDir dir;
     const fs::path log = dir.path / "memory.jsonl";
