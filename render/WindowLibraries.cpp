@@ -107,8 +107,8 @@ STEPPE_FORWARD(Sdl, int, SDL_Init, (Uint32 flags), (flags))
 STEPPE_FORWARD(Sdl, int, SDL_InitSubSystem, (Uint32 flags), (flags))
 STEPPE_FORWARD(Sdl, SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))
 STEPPE_FORWARD(Sdl, SDL_AudioSpec*, SDL_LoadWAV_RW,
-               (SDL_RWops * source, int freeSource, SDL_AudioSpec* spec, Uint8** buffer, Uint32* length),
-               (source, freeSource, spec, buffer, length))
+               (SDL_RWops * source, int freeSource, SDL_AudioSpec* format, Uint8** buffer, Uint32* length),
+               (source, freeSource, format, buffer, length))
 STEPPE_FORWARD(Sdl, void, SDL_LockAudioDevice, (SDL_AudioDeviceID device), (device))
 STEPPE_FORWARD(Sdl, SDL_AudioDeviceID, SDL_OpenAudioDevice,
                (const char* device, int capture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,

@@ -240,18 +240,14 @@ void World::joinUpdates() {
     std::sort(joining.begin(), joining.end(), byFrameOrder);
     joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
     auto join = [&](std::vector<Component*>& list, bool TypeInfo::*runs) {
+        std::vector<Component*> newcomers;
+        std::copy_if(joining.begin(), joining.end(), std::back_inserter(newcomers),
+                     [runs](const Component* c) { return c->typeInfo().*runs; });
         std::erase(list, nullptr);
         std::vector<Component*> merged;
-        merged.reserve(list.size() + joining.size());
-        auto from = list.begin();
-        for (Component* c : joining) {
-            if (!(c->typeInfo().*runs)) continue;
-            auto at = std::upper_bound(from, list.end(), c, byFrameOrder);
-            merged.insert(merged.end(), from, at);
-            merged.push_back(c);
-            from = at;
-        }
-        merged.insert(merged.end(), from, list.end());
+        merged.reserve(list.size() + newcomers.size());
+        std::merge(list.begin(), list.end(), newcomers.begin(), newcomers.end(), std::back_inserter(merged),
+                   byFrameOrder);
         list = std::move(merged);
     };
     join(impl_->updateList, &TypeInfo::runsUpdate);

@@ -15,26 +15,26 @@ constexpr double kDoubt = 5e-3;
 // Capsules turned further apart than this are left to Bullet.
 constexpr double kMostTilt = 1e-3;
 
-struct Line {
+struct Vec3d {
     double x = 0, y = 0, z = 0;
 };
-Line operator+(Line a, Line b) {
+Vec3d operator+(Vec3d a, Vec3d b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
-Line operator-(Line a, Line b) {
+Vec3d operator-(Vec3d a, Vec3d b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-Line operator*(Line a, double s) {
+Vec3d operator*(Vec3d a, double s) {
     return {a.x * s, a.y * s, a.z * s};
 }
-double dot(Line a, Line b) {
+double dot(Vec3d a, Vec3d b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
-Line line(const btVector3& v) {
+Vec3d inDoubles(const btVector3& v) {
     return {double(v.x()), double(v.y()), double(v.z())};
 }
-Line axisOf(const btTransform& at, int upAxis) {
-    return line(at.getBasis().getColumn(upAxis));
+Vec3d axisOf(const btTransform& at, int upAxis) {
+    return inDoubles(at.getBasis().getColumn(upAxis));
 }
 
 } // namespace
@@ -54,23 +54,22 @@ bool sweepClearlyMisses(const btConvexShape& cast, const btTransform& from, cons
     // part across the axes and the part along them, and the least of each over the sweep bounds it from
     // below.
     const btTransform& at = other.getWorldTransform();
-    Line u = axisOf(at, b.getUpAxis()), uA = axisOf(from, a.getUpAxis());
-    double side = std::abs(dot(u, uA));
-    Line cross{u.y * uA.z - u.z * uA.y, u.z * uA.x - u.x * uA.z, u.x * uA.y - u.y * uA.x};
+    Vec3d u = axisOf(at, b.getUpAxis()), uA = axisOf(from, a.getUpAxis());
+    Vec3d cross{u.y * uA.z - u.z * uA.y, u.z * uA.x - u.x * uA.z, u.x * uA.y - u.y * uA.x};
     double tilt = std::sqrt(dot(cross, cross));
-    if (side <= 0 || tilt > kMostTilt) return false;
+    if (tilt > kMostTilt) return false;
     double halfA = double(a.getHalfHeight()), halfB = double(b.getHalfHeight());
     // A slightly turned axis moves the moving capsule's ends by at most this from the side-by-side one.
     double slack = 1.01 * tilt * halfA;
 
-    Line start = line(from.getOrigin()) - line(at.getOrigin());
-    Line move = line(to.getOrigin()) - line(from.getOrigin());
+    Vec3d start = inDoubles(from.getOrigin()) - inDoubles(at.getOrigin());
+    Vec3d move = inDoubles(to.getOrigin()) - inDoubles(from.getOrigin());
     double along = dot(start, u), alongMove = dot(move, u);
-    Line across = start - u * along, acrossMove = move - u * alongMove;
+    Vec3d across = start - u * along, acrossMove = move - u * alongMove;
 
     double moveSquared = dot(acrossMove, acrossMove);
     double t = moveSquared > 0 ? std::clamp(-dot(across, acrossMove) / moveSquared, 0.0, 1.0) : 0.0;
-    Line nearest = across + acrossMove * t;
+    Vec3d nearest = across + acrossMove * t;
     double acrossSquared = dot(nearest, nearest);
 
     double reach = halfA + halfB;
