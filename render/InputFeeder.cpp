@@ -106,14 +106,20 @@ float InputFeeder::keyAxis(std::string_view negativeA, std::string_view negative
     return value;
 }
 
+void InputFeeder::sendAxis(int slot, std::string_view name, float value) {
+    if (value == sent_[slot]) return;
+    sent_[slot] = value;
+    input_.setAxis(name, value);
+}
+
 void InputFeeder::endFrame() {
     float horizontal = keyAxis("a", "left", "d", "right");
     float vertical = keyAxis("s", "down", "w", "up");
     // Keys win over a resting stick; a pushed stick drives when no key is held.
-    input_.setAxis("Horizontal", horizontal != 0 ? horizontal : stick_[0]);
-    input_.setAxis("Vertical", vertical != 0 ? vertical : stick_[1]);
-    input_.setAxis("Mouse X", mouseMotion_.x / kMouseUnit);
-    input_.setAxis("Mouse Y", mouseMotion_.y / kMouseUnit);
+    sendAxis(0, "Horizontal", horizontal != 0 ? horizontal : stick_[0]);
+    sendAxis(1, "Vertical", vertical != 0 ? vertical : stick_[1]);
+    sendAxis(2, "Mouse X", mouseMotion_.x / kMouseUnit);
+    sendAxis(3, "Mouse Y", mouseMotion_.y / kMouseUnit);
 }
 
 } // namespace steppe

@@ -34,12 +34,14 @@ public:
     // Stick axes -1..1, y up; axis 0 and 1 the left stick.
     void gamepadAxis(int axis, float value);
     void gamepadButton(int button, bool down);
-    // After the events of a frame: axes take what the keys and sticks now say.
+    // After the events of a frame: axes take what the keys and sticks now say, when that changed. An axis
+    // the window's devices leave alone keeps what another feed (the bot, a script) gave it.
     void endFrame();
 
 private:
     float keyAxis(std::string_view negativeA, std::string_view negativeB, std::string_view positiveA,
                   std::string_view positiveB) const;
+    void sendAxis(int slot, std::string_view name, float value);
 
     Input& input_;
     std::set<std::string, std::less<>> held_;
@@ -47,6 +49,8 @@ private:
     int nextFinger_ = 0;
     float stick_[2] = {0, 0};
     Vec2 mouseMotion_;
+    // What this feeder last gave "Horizontal", "Vertical", "Mouse X" and "Mouse Y"; each starts at rest.
+    float sent_[4] = {0, 0, 0, 0};
 };
 
 } // namespace steppe

@@ -84,6 +84,20 @@ TEST_F(Fed, StickDrivesWhenNoKeyIsHeld) {
     EXPECT_TRUE(input.getButtonDown("joystick button 5"));
 }
 
+// The bot and input scripts set the axes themselves; a window whose keys and stick rest must not zero them
+// every display frame, or the bot never walks in the window. A key held and let go still wins and rests.
+TEST_F(Fed, AxesAtRestLeaveAnotherFeedsValues) {
+    input.setAxis("Vertical", 1);
+    input.setAxis("Mouse X", 0.5f);
+    frame([] {});
+    EXPECT_EQ(input.getAxis("Vertical"), 1);
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 0.5f);
+    frame([&] { feed.key("s", true); });
+    EXPECT_EQ(input.getAxis("Vertical"), -1);
+    frame([&] { feed.key("s", false); });
+    EXPECT_EQ(input.getAxis("Vertical"), 0);
+}
+
 TEST_F(Fed, MouseMotionIsThisFramesOnly) {
     frame([&] {
         feed.mouseMoved({100, 100}, {5, 0});
