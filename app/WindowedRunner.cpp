@@ -8,6 +8,7 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "render/FrameLoop.h"
 #include "render/FrameRate.h"
 #include "render/Renderer.h"
 #include "render/SdlEventScript.h"
@@ -18,50 +19,65 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 namespace steppe {
 
 namespace {
 // A display frame late by more than this many steps drops the rest rather than racing to catch up.
 constexpr int64_t kMostStepsPerDisplayFrame = 5;
+
+// Everything a windowed session holds, on the heap: in the browser the display frames run after run() has
+// given up its stack.
+struct Session {
+    Session(const HeadlessOptions& o, const WindowedOptions& w) : options(o), windowOptions(w) {}
+    const HeadlessOptions options;
+    const WindowedOptions windowOptions;
+    std::unique_ptr<SdlEventScript> events;
+    std::optional<Window> window;
+    SystemLinkOpener linkOpener; // outlives the world that calls it
+    std::optional<World> world;
+    Recorder* recorder = nullptr;
+    int exitCode = 0;
+};
+using Clock = std::chrono::steady_clock;
 } // namespace
 
-int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& windowOptions) {
-    if (auto error = GameSetup::checkOptions(options)) {
+int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptions& startWindowOptions) {
+    if (auto error = GameSetup::checkOptions(startOptions)) {
         std::cerr << "error: " << *error << '\n';
         return 2;
     }
+    auto session = std::make_shared<Session>(startOptions, startWindowOptions);
+    const HeadlessOptions& options = session->options;
+    const WindowedOptions& windowOptions = session->windowOptions;
     const bool screenshot = !windowOptions.screenshot.empty();
-    std::unique_ptr<SdlEventScript> events;
     if (!windowOptions.sdlEvents.empty()) {
         try {
-            events = std::make_unique<SdlEventScript>(windowOptions.sdlEvents);
+            session->events = std::make_unique<SdlEventScript>(windowOptions.sdlEvents);
         } catch (const std::exception& e) {
             std::cerr << "error: " << e.what() << '\n';
             return 2;
         }
     }
 
-    std::optional<Window> window;
     try {
         WindowConfig config;
         config.width = options.width;
         config.height = options.height;
         config.vsync = !screenshot;
-        window.emplace(config);
+        session->window.emplace(config);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 2;
     }
+    Window& window = *session->window;
 
-    SystemLinkOpener linkOpener; // outlives the world that calls it
     // Loads finish as headless ones do, so a scene activates in the same frame on every machine.
-    World world(GameSetup::worldOptions(options, true));
+    World& world = session->world.emplace(GameSetup::worldOptions(options, true));
     if (!GameSetup::openTrace(world, options)) return 2;
     Renderer& renderer = world.service<Renderer>();
     try {
-        renderer.attach(window->width(), window->height());
+        renderer.attach(window.width(), window.height());
         renderer.frameRate().show(windowOptions.showFps);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
@@ -75,69 +91,71 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         return 2;
     }
     // Only the window opens pages; headless runs trace the link and open nothing.
+    SystemLinkOpener& linkOpener = session->linkOpener;
     world.service<Device>().setOpener([&linkOpener](const std::string& url) { return linkOpener.open(url); });
     // A player watching the bot play; the window's own input still reaches the game beside it.
     if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
-    Recorder* recorder = nullptr;
     if (!options.record.empty() || !windowOptions.noRecord) {
         const bool asked = !options.record.empty();
         const std::filesystem::path folder = asked ? options.record : Recorder::newFolder(options.dataDir);
-        recorder = &world.service<Recorder>();
-        if (auto error = recorder->start(folder, options)) {
+        session->recorder = &world.service<Recorder>();
+        if (auto error = session->recorder->start(folder, options)) {
             std::cerr << "error: " << *error << '\n';
             if (asked) return 2;
             // A session that cannot be recorded is still played.
-            recorder = nullptr;
+            session->recorder = nullptr;
         }
     }
     GameSetup::startScene(world, *firstScene);
 
-    const int screenshotFrame = std::max(1, options.frames.value_or(1));
-    const double dt = 1.0 / options.fps;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const auto stepTime = std::chrono::duration<double>(dt);
-    // Steps the wall clock has asked for so far, taken or dropped.
-    int64_t stepsAsked = 0;
-    int exitCode = 0;
-    bool ended = false;
-    while (!ended) {
+    // One display frame: false once the session is over. It reads the session only through `s`.
+    auto displayFrame = [s = session, screenshot, screenshotFrame = std::max(1, options.frames.value_or(1)),
+                         dt = 1.0 / options.fps, start = Clock::now(), stepsAsked = int64_t(0),
+                         ended = false]() mutable -> bool {
+        World& world = *s->world;
+        Window& window = *s->window;
+        const auto stepTime = std::chrono::duration<double>(dt);
         int64_t steps = 1;
         if (!screenshot) {
             const auto wanted = static_cast<int64_t>((Clock::now() - start) / stepTime);
             if (wanted <= stepsAsked) {
-                std::this_thread::sleep_until(
+                FrameLoop::waitUntil(
                     start + std::chrono::duration_cast<Clock::duration>(stepTime * double(stepsAsked + 1)));
-                continue;
+                return true;
             }
             steps = std::min(wanted - stepsAsked, kMostStepsPerDisplayFrame);
             stepsAsked = wanted;
         }
         // A test's events go in before the display frame whose first step is their frame.
-        if (events) events->pushDue(world.time().frameCount + 1, *window);
-        if (!window->pumpEvents(world)) break;
+        if (s->events) s->events->pushDue(world.time().frameCount + 1, window);
+        if (!window.pumpEvents(world)) return false;
         // The frame's new input goes to its first step; the others see it held.
         for (int64_t i = 0; i < steps && !ended; ++i) {
             world.step(dt);
             world.trace().flush();
             if (screenshot) continue;
-            if (options.frames && world.time().frameCount >= *options.frames) ended = true;
-            if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
+            if (s->options.frames && world.time().frameCount >= *s->options.frames) ended = true;
+            if (s->options.seconds && world.time().unscaledTime >= *s->options.seconds - 1e-9) ended = true;
         }
         world.draw();
         if (screenshot && world.time().frameCount >= screenshotFrame) {
-            if (!window->writePng(windowOptions.screenshot)) {
-                std::cerr << "error: cannot write " << windowOptions.screenshot << '\n';
-                exitCode = 2;
+            if (!window.writePng(s->windowOptions.screenshot)) {
+                std::cerr << "error: cannot write " << s->windowOptions.screenshot << '\n';
+                s->exitCode = 2;
             }
-            break;
+            return false;
         }
-        window->swap();
-    }
-    GameSetup::finish(world);
-    if (recorder) recorder->finish();
-    world.trace().flush();
-    return exitCode;
+        window.swap();
+        return !ended;
+    };
+    auto end = [s = session]() -> int {
+        GameSetup::finish(*s->world);
+        if (s->recorder) s->recorder->finish();
+        s->world->trace().flush();
+        return s->exitCode;
+    };
+    session.reset();
+    return FrameLoop::run(std::move(displayFrame), std::move(end));
 }
 
 } // namespace steppe

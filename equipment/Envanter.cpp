@@ -8,6 +8,7 @@
 #include "platform/storage/StoreService.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 namespace steppe {

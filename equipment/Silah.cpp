@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 
 #include <array>
+#include <span>
 
 namespace steppe {
 

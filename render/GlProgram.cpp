@@ -1,16 +1,31 @@
 #include "render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace steppe {
 
 namespace {
 
+// The shaders are written in GLSL 3.30; WebGL 2 takes the same text as GLSL ES 3.00 once told the precision,
+// which the desktop's GL leaves implied.
+std::string forThisGl(const char* source) {
+    std::string text = source;
+#ifdef __EMSCRIPTEN__
+    const std::string desktop = "#version 330 core\n";
+    if (text.rfind(desktop, 0) == 0)
+        text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;\n");
+#endif
+    return text;
+}
+
 GLuint compile(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = forThisGl(source);
+    const char* lines = text.c_str();
+    glShaderSource(shader, 1, &lines, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -14,6 +14,7 @@
 #include "render/FigureAnimator.h"
 #include "render/FigureBook.h"
 #include "render/FrameRate.h"
+#include "render/Gl.h"
 #include "render/GlProgram.h"
 #include "render/GrassField.h"
 #include "render/Look.h"
@@ -23,8 +24,6 @@
 #include "render/SolidBatch.h"
 #include "render/TextShaper.h"
 #include "render/WidgetPainter.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,7 @@
 #include "render/SkyPass.h"
 
+#include "render/Gl.h"
 #include "render/GlProgram.h"
-
-#include <epoxy/gl.h>
 
 #include <cmath>
 #include <string>

@@ -1,9 +1,8 @@
 #include "render/SolidBatch.h"
 
+#include "render/Gl.h"
 #include "render/GlProgram.h"
 #include "render/MeshBuilder.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +47,8 @@ void main() {
     c *= sky + 0.55 * max(dot(n, uSun), 0.0);
     // The open ground is not one flat colour: broad patches of drier and greener grass.
     if (n.y > 0.95 && abs(world.y) < 0.05 && iColor.a > 0.99) {
-        float patch = sin(world.x * 0.21 + sin(world.z * 0.17) * 2.0);
-        c *= vec3(1.0 + 0.06 * patch, 1.0 + 0.04 * patch, 1.0 - 0.03 * patch);
+        float mottle = sin(world.x * 0.21 + sin(world.z * 0.17) * 2.0);
+        c *= vec3(1.0 + 0.06 * mottle, 1.0 + 0.04 * mottle, 1.0 - 0.03 * mottle);
     }
     if (uFog == 1) c = mix(uFogColor, c, clamp(exp(-uFogDensity * distance(uEye, world)), 0.0, 1.0));
     vColor = vec4(c, iColor.a);

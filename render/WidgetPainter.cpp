@@ -7,12 +7,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "render/Gl.h"
 #include "render/GlProgram.h"
 #include "render/HudCues.h"
 #include "render/TextLayout.h"
 #include "render/TextShaper.h"
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <algorithm>

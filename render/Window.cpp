@@ -3,12 +3,12 @@
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "render/FrameRate.h"
+#include "render/Gl.h"
 #include "render/InputFeeder.h"
 #include "render/Renderer.h"
 #include "render/WindowLibraries.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -54,9 +54,16 @@ Window::Window(const WindowConfig& config) : impl_(std::make_unique<Impl>()) {
         throw std::runtime_error(std::string("no display: ") + SDL_GetError());
     // Pads are welcome but never required.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: the browser's form of the same calls.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     impl_->window =

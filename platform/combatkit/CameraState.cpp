@@ -38,7 +38,8 @@ void FieldCodec<CameraState>::decode(const Json& j, CameraState& out, DecodeCont
         }
         // clang 14 cannot capture a structured binding.
         const std::string& field = key;
-        auto found = std::ranges::find_if(kNumbers, [&](const NumberKey& n) { return field == n.key; });
+        auto found = std::find_if(std::begin(kNumbers), std::end(kNumbers),
+                                  [&](const NumberKey& n) { return field == n.key; });
         if (found == kNumbers.end()) throw LoadError("camera state has no field \"" + key + "\"");
         if (!value.is_number()) throw LoadError("camera state \"" + key + "\" must be a number");
         out.*(found->member) = value.get<float>();

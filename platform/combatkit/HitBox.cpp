@@ -56,7 +56,8 @@ void HitBox::OnTriggerEnter(Collider& other) {
     GameObject& target = health ? health->gameObject() : touched;
     if (!targetTag.empty() && !target.compareTag(targetTag) && !touched.compareTag(targetTag)) return;
     std::erase_if(struck_, [](const ObjectRef& r) { return !r; });
-    if (std::ranges::any_of(struck_, [&](const ObjectRef& r) { return r.get() == &target; })) return;
+    if (std::any_of(struck_.begin(), struck_.end(), [&](const ObjectRef& r) { return r.get() == &target; }))
+        return;
     struck_.emplace_back(target);
     if (health) health->takeDamage(damage);
     onStrike.invoke(ObjectRef(target));

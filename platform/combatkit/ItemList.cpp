@@ -30,7 +30,8 @@ ItemDefinition readItem(const Json& entry) {
             item.name = value.get<std::string>();
         } else if (key == "kind" && value.is_string()) {
             auto kind = value.get<std::string>();
-            auto found = std::ranges::find(kKinds, kind, &std::pair<std::string_view, ItemKind>::first);
+            auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                      [&](const auto& k) { return k.first == kind; });
             if (found == kKinds.end())
                 throw std::runtime_error(where + " has an unknown kind \"" + kind + "\"");
             item.kind = found->second;

@@ -54,7 +54,8 @@ bool ItemManager::addItem(int id, int amount, bool autoEquip) {
     // A hero holds one of each sword, shield and bow however many he is given; arrows are counted.
     bool heldOnce =
         item->kind == ItemKind::Sword || item->kind == ItemKind::Shield || item->kind == ItemKind::Bow;
-    auto found = std::ranges::find(carried_, id, &CarriedItem::id);
+    auto found =
+        std::find_if(carried_.begin(), carried_.end(), [&](const CarriedItem& c) { return c.id == id; });
     if (found == carried_.end())
         carried_.push_back({id, heldOnce ? 1 : amount});
     else if (!heldOnce)
@@ -69,7 +70,8 @@ void ItemManager::addItemLater(int id, int amount, bool autoEquip) {
 }
 
 const CarriedItem* ItemManager::findItem(int id) const {
-    auto found = std::ranges::find(carried_, id, &CarriedItem::id);
+    auto found =
+        std::find_if(carried_.begin(), carried_.end(), [&](const CarriedItem& c) { return c.id == id; });
     return found != carried_.end() ? &*found : nullptr;
 }
 
@@ -79,7 +81,8 @@ int ItemManager::amountOf(int id) const {
 }
 
 bool ItemManager::useItem(int id, int amount) {
-    auto found = std::ranges::find(carried_, id, &CarriedItem::id);
+    auto found =
+        std::find_if(carried_.begin(), carried_.end(), [&](const CarriedItem& c) { return c.id == id; });
     if (found == carried_.end() || found->amount < amount) return false;
     found->amount -= amount;
     return true;

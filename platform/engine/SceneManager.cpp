@@ -108,7 +108,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
     build->operation->frame_ = &world_.time().frameCount;
     Build* raw = build.get();
     SceneBuilder builder = this->builder();
-    build->worker = std::thread([raw, builder, file = *path, delay = world_.options().buildDelayMs] {
+    auto work = [raw, builder, file = *path, delay = world_.options().buildDelayMs] {
         if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         try {
             raw->built = std::make_unique<BuiltScene>(builder.buildScene(file));
@@ -118,7 +118,14 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
             raw->errors = {file.string() + ": " + e.what()};
         }
         raw->finished = true;
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser's game has one thread: the build is done where it starts, and it activates at the same
+    // frame as a deterministic load elsewhere, which waits for its thread at the end of this frame.
+    work();
+#else
+    build->worker = std::thread(work);
+#endif
     impl_->async = std::move(build);
     return impl_->async->operation;
 }

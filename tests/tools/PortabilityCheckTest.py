@@ -47,6 +47,17 @@ CASES = [
     ("a platform/ call the table's row does not name",
      {"platform/device/Spawn.cpp": "#include <unistd.h>\nint child() { return fork(); }\n"}, ROW,
      "platform/device/Spawn.cpp:2:"),
+    ("the browser told apart in flow/", {"flow/Tab.cpp": "#ifdef __EMSCRIPTEN__\n#endif\n"}, "", "flow/Tab.cpp:1:"),
+    ("the browser's headers outside render/", {"app/Loop.cpp": "#include <emscripten.h>\n"}, "", "app/Loop.cpp:1:"),
+    ("WebGL and the browser's loop in render/",
+     {"render/Loop.cpp": "#ifdef __EMSCRIPTEN__\n#include <emscripten.h>\n#include <GLES3/gl3.h>\n#endif\n"}, "",
+     None),
+    ("the browser told apart in platform/, in docs/web.md",
+     {"platform/engine/Load.cpp": "#ifdef __EMSCRIPTEN__\n#endif\n",
+      "docs/web.md": "# Web\n\n## 3. What differs\n\n| loads | `platform/engine/Load.cpp`: `__EMSCRIPTEN__` |\n"},
+     "", None),
+    ("the browser told apart in platform/, left out of docs/web.md",
+     {"platform/engine/Load.cpp": "#ifdef __EMSCRIPTEN__\n#endif\n"}, "", "platform/engine/Load.cpp:1:"),
 ]
 
 

@@ -1,0 +1,81 @@
+// Shared by the browser tests: our server on a free port, Debian's Chromium, and the native game beside it.
+import { spawn, spawnSync, execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const site = process.env.STEPPE_WEB_SITE || path.join(root, "build-web/site");
+export const nativeGame = process.env.STEPPE_NATIVE || path.join(root, "build/app/steppe");
+
+export async function startServer() {
+    const server = spawn("python3", [path.join(root, "tools/web-serve"), "--root", site, "--port", "0"], {
+        stdio: ["ignore", "pipe", "inherit"],
+    });
+    const address = await new Promise((resolve, reject) => {
+        let seen = "";
+        server.stdout.on("data", (chunk) => {
+            seen += chunk;
+            const found = seen.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
+            if (found) resolve(found[1]);
+        });
+        server.on("exit", (code) => reject(new Error("the server ended with " + code)));
+    });
+    return { address, stop: () => server.kill() };
+}
+
+// The chromium on PATH, never a browser of playwright's own.
+export async function launchBrowser() {
+    const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+    const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"];
+    // Chromium refuses its sandbox to root; anyone else keeps it.
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    return chromium.launch({ executablePath, headless: true, args });
+}
+
+// Opens the game with its command line as the query string; collects what it prints.
+export async function openGame(context, address, query) {
+    const page = await context.newPage();
+    const lines = [];
+    page.on("console", (message) => lines.push(message.text()));
+    page.on("pageerror", (error) => lines.push("page error: " + (process.env.STEPPE_WEB_STACKS ? error.stack : error.message)));
+    await page.goto(address + (query ? "?" + query : ""));
+    return { page, lines };
+}
+
+// Waits for the game to end by itself (its frame limit); its exit code.
+export async function gameEnd(page, timeoutMs) {
+    await page.waitForFunction(() => window.steppe && window.steppe.ended !== null, null, {
+        timeout: timeoutMs,
+        polling: 250,
+    });
+    return page.evaluate(() => window.steppe.ended);
+}
+
+export async function readFile(page, file) {
+    return page.evaluate((f) => window.steppe.readText(f), file);
+}
+
+// The native headless trace of the same run.
+export function nativeTrace(args) {
+    const dir = mkdtempSync(path.join(tmpdir(), "steppe-native-"));
+    try {
+        const trace = path.join(dir, "trace.jsonl");
+        const run = spawnSync(nativeGame, ["--headless", "--trace", trace, ...args], { cwd: root });
+        if (run.status !== 0) throw new Error("native run failed: " + run.stderr);
+        return { trace: readFileSync(trace, "utf8"), stdout: run.stdout.toString() };
+    } finally {
+        rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// The first line two traces differ in, for the message of a failed comparison.
+export function firstDifference(a, b) {
+    const left = a.split("\n"), right = b.split("\n");
+    for (let i = 0; i < Math.max(left.length, right.length); ++i)
+        if (left[i] !== right[i])
+            return `line ${i + 1}:\n  browser: ${left[i] ?? "(end)"}\n  native:  ${right[i] ?? "(end)"}`;
+    return null;
+}
