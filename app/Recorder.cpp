@@ -3,6 +3,7 @@
 #include "app/PrivateFile.h"
 #include "app/Replay.h"
 #include "platform/device/Device.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
@@ -213,11 +214,18 @@ std::optional<std::string> Recorder::start(const fs::path& folder, const Headles
     impl_->screenWidth = screen.width();
     impl_->screenHeight = screen.height();
     impl_->online = device.reachability() != NetworkReachability::NotReachable;
-    Json session = {{"version", STEPPE_VERSION},    {"scene", options.scene},
-                    {"seed", options.seed},         {"fps", options.fps},
-                    {"width", impl_->screenWidth},  {"height", impl_->screenHeight},
-                    {"language", options.language}, {"memory", device.memoryMb()},
-                    {"offline", !impl_->online},    {"content", Replay::portablePath(options.contentDir)}};
+    Json session = {{"version", STEPPE_VERSION},
+                    {"scene", SceneManager::validSceneName(options.scene)
+                                  ? options.scene
+                                  : Replay::portablePath(options.scene)},
+                    {"seed", options.seed},
+                    {"fps", options.fps},
+                    {"width", impl_->screenWidth},
+                    {"height", impl_->screenHeight},
+                    {"language", options.language},
+                    {"memory", device.memoryMb()},
+                    {"offline", !impl_->online},
+                    {"content", Replay::portablePath(options.contentDir)}};
     Json scenes = Json::array();
     for (const fs::path& dir : options.sceneDirs)
         scenes.push_back(Replay::portablePath(dir));
