@@ -110,7 +110,7 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
                 std::string typeName = a["component"];
                 action.component = TypeRegistry::instance().find(typeName);
                 if (!action.component)
-                    throw LoadError("unknown component type \"" + typeName + "\"" +
+                    throw LoadError("unknown component type " + quotedName(typeName) +
                                     didYouMean(typeName, TypeRegistry::instance().names()));
             }
             ArgKind kind;
@@ -118,14 +118,14 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
                 action.kind = EventAction::Kind::SetActive;
                 kind = ArgKind::Bool;
             } else if (!action.component) {
-                throw LoadError("method \"" + method + "\" needs a \"component\" type");
+                throw LoadError("method " + quotedName(method) + " needs a \"component\" type");
             } else if (method == "enabled") {
                 action.kind = EventAction::Kind::Enabled;
                 kind = ArgKind::Bool;
             } else {
                 action.method = action.component->method(method);
                 if (!action.method)
-                    throw LoadError("unknown method \"" + method + "\" of " + action.component->name +
+                    throw LoadError("unknown method " + quotedName(method) + " of " + action.component->name +
                                     didYouMean(method, action.component->methodNames()));
                 kind = action.method->arg;
             }

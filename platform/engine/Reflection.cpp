@@ -89,6 +89,8 @@ size_t editDistance(std::string_view a, std::string_view b) {
 } // namespace
 
 std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known) {
+    // No name of ours is this long; comparing a huge one with every known name would take minutes.
+    if (wanted.size() > kLongestSearchedName) return {};
     // A third of the name may be wrong, at least two letters: "Figher" for "Fighter", not "Arrow" for "Boss".
     size_t allowed = std::max<size_t>(2, wanted.size() / 3);
     const std::string* best = nullptr;
