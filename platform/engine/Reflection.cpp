@@ -183,7 +183,9 @@ const Json& DecodeContext::contentFile(const std::string& relativePath, ContentR
 void checkRange(const FieldInfo& field, const Json& value) {
     if (!value.is_number()) return;
     double v = value.get<double>();
+    // Whole numbers as they are written, so the limits of an int read exactly.
     auto format = [](double d) {
+        if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
         std::ostringstream s;
         s << d;
         return s.str();

@@ -159,6 +159,15 @@ TEST_F(HostileInputTest, ValidateRefusesValuesNoSceneCanUse) {
         {R"({"components": [{"type": "Rigidbody", "mass": 0}]})", "mass"},
         {R"({"components": [{"type": "Rigidbody", "mass": -3, "isKinematic": false}]})", "mass"},
         {R"({"components": [{"type": "Slider", "minValue": 2, "maxValue": 1}]})", "minValue"},
+        // Integers that would wrap: a strike's bonuses added to the damage, an argument wider than an int.
+        {R"({"components": [{"type": "Figher", "hasar": 2147483647}]})",
+         "field hasar: value 2147483647 is above the most allowed 2147483497"},
+        {R"({"id": "m", "components": [{"type": "MoneyManager"}, {"type": "Button", "onClick": [{"target": "m",
+            "component": "MoneyManager", "method": "AddMoney", "arg": 2147483648}]}]})",
+         "argument 2147483648 of AddMoney is outside the int range"},
+        {R"({"id": "m", "components": [{"type": "MoneyManager"}, {"type": "Button", "onClick": [{"target": "m",
+            "component": "MoneyManager", "method": "AddMoney", "arg": -2147483649}]}]})",
+         "outside the int range"},
     };
     for (auto& c : cases) {
         RunResult run = runSteppe("validate " + sceneWith("bad.json", c.object));
