@@ -1,6 +1,5 @@
 #include "app/Recorder.h"
 
-#include "app/PrivateFile.h"
 #include "app/Replay.h"
 #include "platform/device/Device.h"
 #include "platform/engine/SceneManager.h"
@@ -8,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "platform/storage/KeepAside.h"
+#include "platform/storage/PrivateFile.h"
 #include "platform/storage/StoreService.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "app/PrivateFile.h"
+#include "platform/storage/PrivateFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
