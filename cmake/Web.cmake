@@ -39,9 +39,11 @@ function(steppe_web_page target)
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-library-functions.json -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -lidbfs.js
         "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','addRunDependency','removeRunDependency']" -sEXIT_RUNTIME=0 ${bundle})
     file(GLOB page CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/*)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_custom_target(steppe_web ALL
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page} ${site}
-        DEPENDS ${target} ${page})
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web-site --site ${site}
+        DEPENDS ${target} ${page} ${PROJECT_SOURCE_DIR}/tools/web-site)
 endfunction()
 
 # What emscripten 3.1.6's standard library lacks of C++20, in the form the game uses.

@@ -1,5 +1,6 @@
 #include "render/Window.h"
 
+#include "platform/device/Device.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "render/FrameRate.h"
@@ -10,6 +11,11 @@
 
 #include <SDL.h>
 #include <stb_image_write.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -183,8 +189,33 @@ bool Window::pumpEvents(World& world) {
         }
     }
     feed.endFrame();
+#ifdef __EMSCRIPTEN__
+    followPage(world);
+#endif
     return open;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's canvas fills the browser's window: the game's screen follows its size and orientation, and
+// the device's network follows the browser's online state (the loading screen's offline hold reads it).
+void Window::followPage(World& world) {
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS) {
+        const double ratio = emscripten_get_device_pixel_ratio();
+        const int wide = static_cast<int>(cssWidth * ratio), high = static_cast<int>(cssHeight * ratio);
+        if (wide > 0 && high > 0 && (wide != impl_->width || high != impl_->height)) {
+            SDL_SetWindowSize(impl_->window, static_cast<int>(cssWidth), static_cast<int>(cssHeight));
+            impl_->measure();
+            if (auto* renderer = world.findService<Renderer>()) renderer->resize(impl_->width, impl_->height);
+        }
+    }
+    const bool online = emscripten_run_script_int("navigator.onLine ? 1 : 0") != 0;
+    Device& device = world.service<Device>();
+    if (online != (device.reachability() != NetworkReachability::NotReachable))
+        device.setReachability(online ? NetworkReachability::ViaLocalNetwork
+                                      : NetworkReachability::NotReachable);
+}
+#endif
 
 void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);

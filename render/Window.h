@@ -43,6 +43,9 @@ public:
     bool writePng(const std::filesystem::path& file) const;
 
 private:
+#ifdef __EMSCRIPTEN__
+    void followPage(World& world);
+#endif
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the release build's suite, the whole suite again in
 # the sanitizer tree (AddressSanitizer, UndefinedBehaviorSanitizer and leak checks, the soak included), each
-# fuzz target for 60 s, then the autoplay bot on every level. Each phase prints its wall time, and the total.
+# fuzz target for 60 s, the browser build and its tests, then the autoplay bot on every level. Each phase
+# prints its wall time, and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -82,6 +83,14 @@ for bench in build/bench/*/bench_*; do
     echo "== $bench"
     "$bench" --benchmark_min_time=0.01 --benchmark_repetitions=1
 done
+
+# The browser build (its libraries come from the cache scripts/web.sh keeps) and the tests that play it in
+# Debian's Chromium against the release build's own traces.
+phase "web build"
+WEB_JOBS=$jobs scripts/web.sh --build
+
+phase "browser tests"
+(cd tests/web && npm ci --no-audit --no-fund --silent && node --test --test-concurrency=1)
 
 # The autoplay bot wins every level by inputs alone, in the release build (the script says how to shorten it).
 # build/ is already the release build.

@@ -12,18 +12,7 @@ root=$PWD
 serve=1
 [ "${1:-}" = "--build" ] && serve=0
 
-scripts/install-deps.sh
-web_packages=(emscripten chromium dpkg-dev tcl autoconf automake libtool)
-missing=()
-for p in "${web_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh --web
 
 # Debian's emscripten finds acorn and its other Node modules only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

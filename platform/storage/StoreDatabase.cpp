@@ -1,5 +1,6 @@
 #include "platform/storage/StoreDatabase.h"
 
+#include "platform/storage/DurableFolder.h"
 #include "platform/storage/GuardedLedger.h"
 #include "platform/storage/InstallKey.h"
 #include "platform/storage/KeepAside.h"
@@ -638,6 +639,7 @@ bool StoreDatabase::commitFrame() {
     if (!pending()) return true;
     const auto why = impl_->write();
     if (!why) {
+        DurableFolder::flush();
         if (impl_->failing && observer_)
             observer_->storeLog(false, "stores saved to " + file_.string() + " again");
         impl_->failing = false;

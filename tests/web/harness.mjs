@@ -1,6 +1,6 @@
 // Shared by the browser tests: our server on a free port, Debian's Chromium, and the native game beside it.
 import { spawn, spawnSync, execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -78,4 +78,67 @@ export function firstDifference(a, b) {
         if (left[i] !== right[i])
             return `line ${i + 1}:\n  browser: ${left[i] ?? "(end)"}\n  native:  ${right[i] ?? "(end)"}`;
     return null;
+}
+
+// The data folder as IndexedDB holds it (emscripten's IDBFS: database "/data", one record a file).
+export async function storedFiles(page) {
+    return page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/data");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+            const files = {};
+            const request = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
+            request.onsuccess = () => {
+                const cursor = request.result;
+                if (!cursor) return resolve(files);
+                if (cursor.value.contents) files[cursor.key] = Array.from(cursor.value.contents);
+                cursor.continue();
+            };
+        };
+    }));
+}
+
+// Replaces files of the kept data folder, as a player editing the browser's storage would; null deletes.
+export async function editStoredFiles(page, changes) {
+    return page.evaluate((edits) => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/data");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+            const transaction = open.result.transaction("FILE_DATA", "readwrite");
+            const store = transaction.objectStore("FILE_DATA");
+            for (const [path, bytes] of Object.entries(edits)) {
+                if (bytes === null) {
+                    store.delete(path);
+                    continue;
+                }
+                const read = store.get(path);
+                read.onsuccess = () => store.put({ ...read.result, contents: new Uint8Array(bytes) }, path);
+            }
+            transaction.oncomplete = () => resolve();
+            transaction.onerror = () => reject(transaction.error);
+        };
+    }), changes);
+}
+
+// Waits until every commit the game made is in IndexedDB.
+export async function commitsKept(page) {
+    await page.waitForFunction(() => {
+        const d = window.steppe.durable();
+        return d.asked > 0 && d.kept === d.asked;
+    }, null, { timeout: 20000, polling: 100 });
+}
+
+// Writes the kept data folder's files to a new folder on disk, for the desktop's `steppe store`.
+export function folderOf(files, prefix = "/data/steppe/") {
+    const dir = mkdtempSync(path.join(tmpdir(), "steppe-saves-"));
+    for (const [name, bytes] of Object.entries(files))
+        if (name.startsWith(prefix) && !name.slice(prefix.length).includes("/"))
+            writeFileSync(path.join(dir, name.slice(prefix.length)), Buffer.from(bytes), { mode: 0o600 });
+    return dir;
+}
+
+// The desktop's `steppe store` on a folder: its exit code and what it printed.
+export function desktopStore(dir, ...args) {
+    const run = spawnSync(nativeGame, ["store", "--data-dir", dir, ...args], { cwd: root });
+    return { status: run.status, out: run.stdout.toString().trim(), err: run.stderr.toString().trim() };
 }
