@@ -175,7 +175,8 @@ ln -sfn /usr/include/nlohmann "$headers/nlohmann"
 ln -sfn /usr/include/CLI "$headers/CLI"
 ln -sfn /usr/include/stb "$headers/stb"
 
-pc_path=$(printf '%s/lib/pkgconfig:%s/share/pkgconfig:' "${prefixes[@]}" "${prefixes[@]}")
+pc_path=
+for p in "${prefixes[@]}"; do pc_path+="$p/lib/pkgconfig:$p/share/pkgconfig:"; done
 prefix_path=$(IFS=';'; echo "${prefixes[*]}")
 export PKG_CONFIG_LIBDIR=${pc_path%:}
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DSTEPPE_TESTS=OFF -DSTEPPE_BENCH=OFF \

@@ -124,9 +124,11 @@ document.addEventListener("visibilitychange", () => {
     if (document.hidden) Module.steppeFlush();
 });
 
-// The data folder lives in IndexedDB: read back before the game starts.
+// The data folder lives in IndexedDB: read back before the game starts. Files a test hands the page
+// (`window.steppeFiles`, path to text, such as an input script) are written first.
 Module.preRun.push(() => {
     const FS = Module.FS;
+    for (const [file, text] of Object.entries(window.steppeFiles || {})) FS.writeFile(file, text);
     FS.mkdir("/data");
     FS.mount(Module.IDBFS, {}, "/data");
     Module.ENV.XDG_DATA_HOME = "/data";

@@ -142,3 +142,4 @@ export function desktopStore(dir, ...args) {
     const run = spawnSync(nativeGame, ["store", "--data-dir", dir, ...args], { cwd: root });
     return { status: run.status, out: run.stdout.toString().trim(), err: run.stderr.toString().trim() };
 }
+
