@@ -12,9 +12,10 @@ target_include_directories(steppe_web_stb SYSTEM PUBLIC ${STEPPE_WEB_HEADERS}/st
 
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-# The game throws and catches (refused scenes, bad files): the browser build keeps C++ exceptions on.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The game throws and catches (refused scenes, bad files): the browser build keeps C++ exceptions on, as
+# WebAssembly's own (JavaScript-based ones made the headless game several times slower).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The fonts the game draws with, at the same paths the desktop reads them from.
 set(steppe_web_fonts

@@ -179,7 +179,13 @@ pc_path=
 for p in "${prefixes[@]}"; do pc_path+="$p/lib/pkgconfig:$p/share/pkgconfig:"; done
 prefix_path=$(IFS=';'; echo "${prefixes[*]}")
 export PKG_CONFIG_LIBDIR=${pc_path%:}
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DSTEPPE_TESTS=OFF -DSTEPPE_BENCH=OFF \
+# ccache, where the machine has it, serves a later build from any clone (paths taken relative to it).
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$root
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+emcmake cmake -S . -B build-web "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DSTEPPE_TESTS=OFF -DSTEPPE_BENCH=OFF \
     -DSTEPPE_WINDOW_LIBRARIES_ON_USE=OFF -DCMAKE_FIND_ROOT_PATH="$prefix_path" \
     -DSTEPPE_WEB_HEADERS="$headers" >/dev/null
 cmake --build build-web -j"$jobs" --target steppe_web

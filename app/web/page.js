@@ -91,6 +91,15 @@ window.steppe.downloadRecording = (name) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     return true;
 };
+// A headless run (`?headless&...`) plays inside main, which holds the page until it returns: how long
+// it took, for the figures of docs/web.md.
+Module.onRuntimeInitialized = () => (window.steppe.mainStarted = performance.now());
+Module.postRun = [() => {
+    if (Module.arguments.includes("--headless")) {
+        window.steppe.runMs = performance.now() - window.steppe.mainStarted;
+        window.steppe.headlessDone = true;
+    }
+}];
 Module.onGameEnd = (code) => {
     window.steppe.ended = code;
 };
