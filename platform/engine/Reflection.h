@@ -106,7 +106,8 @@ enum class FieldLevel { Optional, Expected, Required };
 class FieldInfo {
 public:
     std::string name;
-    std::string typeName;
+    // Asked when shown, not at registration: a component type named by a field may register after it.
+    std::function<std::string()> typeName;
     FieldLevel level = FieldLevel::Optional;
     std::optional<double> min;
     std::optional<double> max;
@@ -126,7 +127,7 @@ public:
 class SharedInfo {
 public:
     std::string name;
-    std::string typeName;
+    std::function<std::string()> typeName;
     std::function<Json()> get;
 };
 
@@ -256,7 +257,7 @@ public:
     FieldOptions field(std::string name, F T::*member) {
         auto info = std::make_unique<FieldInfo>();
         info->name = std::move(name);
-        info->typeName = FieldCodec<F>::typeName();
+        info->typeName = &FieldCodec<F>::typeName;
         info->get = [member](const Component& c) {
             return FieldCodec<F>::encode(static_cast<const T&>(c).*member);
         };
@@ -275,7 +276,7 @@ public:
     template <class F>
     void shared(std::string name, F* value) {
         info_.shared.push_back(
-            {std::move(name), FieldCodec<F>::typeName(), [value] { return FieldCodec<F>::encode(*value); }});
+            {std::move(name), &FieldCodec<F>::typeName, [value] { return FieldCodec<F>::encode(*value); }});
     }
 
     template <class R>

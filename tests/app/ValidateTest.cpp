@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,13 +168,46 @@ TEST(Types, TheReferenceListsEveryTypeAndOneTypesFieldsAndMethods) {
     };
     EXPECT_TRUE(has("  impactTime: float = 0.0, at least 0")) << figher.output;
     EXPECT_TRUE(has("  attack: animation clip = null, required")) << figher.output;
-    EXPECT_TRUE(has("  arrow: object = null, expected")) << figher.output;
+    EXPECT_TRUE(has("  arrow: GameObject = null, expected")) << figher.output;
     EXPECT_TRUE(has("  saldir()")) << figher.output;
     EXPECT_TRUE(has("  getHit(an int)")) << figher.output;
 
     RunResult misspelt = runBinary(STEPPE_BINARY, "types Fighter");
     EXPECT_EQ(misspelt.exitCode, 2);
     EXPECT_NE(misspelt.output.find("did you mean `Figher`?"), std::string::npos) << misspelt.output;
+}
+
+// A field's type is what a designer writes: a registered type, a list of one, or plain words ("float",
+// "animation clip"), never the compiler's name for a class.
+TEST(Types, EveryFieldOfEveryTypeNamesItsTypeAsADesignerWritesIt) {
+    std::vector<std::string> names = linesOf(runBinary(STEPPE_BINARY, "types").output);
+    ASSERT_GT(names.size(), 50u);
+    std::set<std::string> registered(names.begin(), names.end());
+    registered.insert("GameObject");
+    const std::regex plainWords("([a-z]|2D )[a-z0-9 (),]*");
+    const std::regex fieldLine("  [^:]+: (.+?)( = .*)?");
+    auto readable = [&](std::string type) {
+        while (type.rfind("list of ", 0) == 0)
+            type = type.substr(8);
+        return registered.count(type) > 0 || std::regex_match(type, plainWords);
+    };
+    int fields = 0;
+    for (const std::string& type : names) {
+        RunResult run = runBinary(STEPPE_BINARY, "types " + type);
+        ASSERT_EQ(run.exitCode, 0) << type;
+        bool inFields = false;
+        for (const std::string& line : linesOf(run.output)) {
+            if (line == "fields:" || line == "methods:") {
+                inFields = line == "fields:";
+                continue;
+            }
+            std::smatch match;
+            if (!inFields || !std::regex_match(line, match, fieldLine)) continue;
+            ++fields;
+            EXPECT_TRUE(readable(match[1])) << type << ": " << line;
+        }
+    }
+    EXPECT_GT(fields, 500);
 }
 
 } // namespace
