@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInclude.h"
 #include "platform/engine/SceneView.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace steppe {
 
 namespace {
 
-const std::set<std::string> kSceneKeys = {"settings", "objects"};
+const std::set<std::string> kSceneKeys = {"include", "settings", "objects"};
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
@@ -454,13 +455,17 @@ BuiltScene SceneBuilder::buildScene(const std::filesystem::path& file) const {
     return buildScene(JsonFile::read(file), file.string());
 }
 
-BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fileLabel) const {
+BuiltScene SceneBuilder::buildScene(const Json& written, const std::string& fileLabel) const {
+    std::vector<std::string> faults;
+    // The parts a scene includes are read as if written in it, before its own objects.
+    const bool includes = written.is_object() && written.contains("include");
+    const Json expanded = includes ? SceneInclude::expand(written, contentDir_, fileLabel, faults) : Json();
+    const Json& document = includes ? expanded : written;
     BuiltScene out;
     out.file = fileLabel;
     out.name = std::filesystem::path(fileLabel).stem().string();
     std::map<std::string, GameObject*> templates;
     SceneView view(out.objects, contentDir_, sceneDirs_);
-    std::vector<std::string> faults;
     BuildContext ctx(*this, out, view, faults, fileLabel, false, templates, 0);
     try {
         if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
