@@ -1,6 +1,7 @@
 #include "flow/Level.h"
 
 #include "combat/CanBari.h"
+#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
@@ -41,6 +42,8 @@ void Level::dieMethod() {
     LevelAtla();
     if (LevelMenu) LevelMenu->setActive(true);
     if (theMM) theMM->AddMoney(1);
+    // Runs and the bot hear of the win, whatever the scene is called.
+    LevelOutcome::won(world());
 }
 
 void Level::LevelAtla() {

@@ -1,6 +1,7 @@
 #include "flow/LevelUp.h"
 
 #include "combat/CanBari.h"
+#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
 #include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
@@ -64,6 +65,8 @@ void LevelUp::dieMethod() {
     LevelAtla();
     if (LevelMenu) LevelMenu->setActive(true);
     if (theMM) theMM->AddMoney(1);
+    // Runs and the bot hear of the win, whatever the scene is called.
+    LevelOutcome::won(world());
 }
 
 void LevelUp::ResumeMethod() {
