@@ -9,6 +9,7 @@
 namespace steppe {
 
 void Level::describe(Describe<Level>& d) {
+    d.looksForTag("Rehine");
     d.field("LevelMenu", &Level::LevelMenu).expected();
     d.field("dying", &Level::dying);
     d.field("die", &Level::die);

@@ -5,6 +5,7 @@
 #include "platform/engine/SceneInclude.h"
 #include "platform/engine/SceneView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -107,6 +108,15 @@ public:
         }
     }
 
+    std::vector<std::string> contentNames(const std::string& folder) override {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(builder_.contentDir() / folder, error))
+            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     void addId(const std::string& id, GameObject* object) {
         if (!ids_.emplace(id, object).second) fault("id \"" + id + "\" is used twice");
     }
@@ -139,6 +149,7 @@ public:
 
     // The second pass: each component's rules across objects, once the whole file is bound.
     void checkScene() {
+        checkTags();
         for (auto& object : out_.objects) {
             for (auto& component : object->components_) {
                 // A component with faults of its own holds half-read values; its cross-object rules wait.
@@ -151,6 +162,29 @@ public:
                     t->checkScene(*component, view_, report);
                     take(report);
                 }
+            }
+        }
+    }
+
+    // A tag one letter off a tag the game looks for is a slip: a soldier tagged "Enmy" is never fought.
+    void checkTags() {
+        std::vector<std::string> known = TypeRegistry::instance().tagsLookedFor();
+        // A field such as ColEntOtherTag's `Tag` makes its value a tag the scene looks for.
+        for (auto& object : out_.objects)
+            for (auto& component : object->components_)
+                component->typeInfo().forEachField([&](const FieldInfo& field) {
+                    if (!field.name.ends_with("Tag")) return;
+                    Json value = field.get(*component);
+                    if (value.is_string()) known.push_back(value.get<std::string>());
+                });
+        for (auto& object : out_.objects) {
+            const std::string& tag = object->tag();
+            if (std::find(known.begin(), known.end(), tag) != known.end()) continue;
+            for (const std::string& near : known) {
+                if (editDistance(tag, near) > 1) continue;
+                out_.warnings.push_back(file_ + ": object " + quotedName(object->name()) + ": tag \"" + tag +
+                                        "\" is looked for by nothing (did you mean `" + near + "`?)");
+                break;
             }
         }
     }
