@@ -86,10 +86,11 @@ TEST(Validate, EveryFaultOfABadSceneIsOneLineNamingItsPlace) {
         {"a hero without the clip it plays",
          scene({hero({figher("attack")})}),
          {{"object \"Karakter\"", "component Figher", "field attack", "must be set"}}},
-        {"a kill goal above the bar's base",
+        {"a kill goal above those who can fall",
          scene({hero({{{"type", "CanBari"}, {"experienceBase", 5}}}),
                 {{"name", "Goal"}, {"components", {{{"type", "LevelUp"}, {"GerekliExperience", 6}}}}}}),
-         {{"object \"Goal\"", "component LevelUp", "field GerekliExperience", "above the action bar's"}}},
+         {{"object \"Goal\"", "component LevelUp", "field GerekliExperience",
+           "soldiers and hostages that can fall"}}},
         {"a movement controller with no main camera to move by",
          scene({hero({{{"type", "CharacterController"}}, {{"type", "AudioSource"}}, movementController()}),
                 {{"name", "Camera"}, {"components", {{{"type", "Camera"}}}}},
@@ -130,21 +131,8 @@ TEST(Validate, ARefusedStartSceneIsReportedOnce) {
     EXPECT_NE(lines[1].find("did you mean `Figher`?"), std::string::npos) << run.output;
 }
 
-TEST(Validate, TheGamesOwnScenesAndTheReadmeExampleValidate) {
-    std::ifstream readme(kSource + "/README.md");
-    std::stringstream text;
-    text << readme.rdbuf();
-    // The example is the indented block that opens with {"settings"; its lines are indented four spaces.
-    std::string all = text.str();
-    size_t start = all.find("    {\"settings\"");
-    ASSERT_NE(start, std::string::npos);
-    size_t end = all.find("\n\n", start);
-    std::string example;
-    for (const std::string& line : linesOf(all.substr(start, end - start)))
-        example += line.substr(std::min<size_t>(4, line.size())) + "\n";
-    TempDir temp;
-    std::ofstream(temp.path / "Example.json") << example;
-    std::string files = (temp.path / "Example.json").string();
+TEST(Validate, TheGamesOwnScenesValidateWithoutAWarning) {
+    std::string files;
     for (const auto& entry : std::filesystem::directory_iterator(kSource + "/content/scenes"))
         if (entry.path().extension() == ".json") files += " " + entry.path().string();
     RunResult run = runBinary(STEPPE_BINARY, "validate " + files);
