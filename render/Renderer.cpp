@@ -185,6 +185,7 @@ struct Renderer::Impl {
         uFogColor = -1, uFogDensity = -1;
     std::vector<Emitter> emitters;
     FrameRate frameRate;
+    std::string notice;
     std::optional<std::chrono::steady_clock::time_point> lastDraw;
     uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
 
@@ -596,8 +597,13 @@ void Renderer::draw() {
     if (impl_->lastDraw)
         impl_->frameRate.frame(std::chrono::duration<double>(now - *impl_->lastDraw).count());
     impl_->lastDraw = now;
-    if (impl_->frameRate.shown())
-        impl_->widgets->paintLabel(impl_->frameRate.text(), impl_->width, impl_->height);
+    std::string label = impl_->frameRate.shown() ? impl_->frameRate.text() : std::string();
+    if (!impl_->notice.empty()) label += (label.empty() ? "" : "   ") + impl_->notice;
+    impl_->widgets->paintLabel(label, impl_->width, impl_->height);
+}
+
+void Renderer::setNotice(std::string text) {
+    impl_->notice = std::move(text);
 }
 
 void Renderer::sceneUnloading() {
