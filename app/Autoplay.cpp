@@ -122,7 +122,9 @@ struct Autoplay::Impl {
     ScriptedInput& scripted;
     const LevelOutcome& outcome;
     std::ostream* report = nullptr;
+    // The steps of the scene under way: a whole campaign's would grow without end.
     std::vector<ScriptStep> steps;
+    int stepCount = 0;
 
     // What the bot holds now: only changes become steps.
     double horizontal = 0;
@@ -151,7 +153,7 @@ struct Autoplay::Impl {
 
     void act(const std::string& kind, Json body) {
         ScriptStep step;
-        step.index = static_cast<int>(steps.size());
+        step.index = stepCount++;
         step.at = unscaledNow();
         step.kind = kind;
         step.body = std::move(body);
@@ -589,6 +591,7 @@ struct Autoplay::Impl {
     }
 
     void loaded() {
+        steps.clear();
         scene = world.scenes().activeSceneName();
         levelStart = now();
         lowestHealth = std::numeric_limits<float>::infinity();

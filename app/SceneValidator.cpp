@@ -99,7 +99,7 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
                 world.scenes().loadDocument(document, file.string());
                 if (staleBake(world, file))
                     out << "warning: " << file.string()
-                        << ": the navigation mesh baked beside it is stale (run levelgen)\n";
+                        << ": the navigation mesh baked beside it is stale or damaged (run levelgen)\n";
                 for (const std::string& exit : unreachableExits(world, file.string()))
                     out << "warning: " << exit << '\n';
             }
