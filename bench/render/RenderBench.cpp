@@ -93,14 +93,13 @@ void frames(benchmark::State& state, const std::string& scene, int from, bool bo
 
 // Before the fight, and in its thick: Level1's first soldier met, Level50's battle at the wall, and
 // Stress200's crowd packed round the hero.
-BENCHMARK_CAPTURE(frames, Level1 / before, std::string("Level1"), 0, true, "before the fight")->Iterations(1);
-BENCHMARK_CAPTURE(frames, Level1 / fight, std::string("Level1"), 200, true, "in the fight")->Iterations(1);
-BENCHMARK_CAPTURE(frames, Level50 / before, std::string("Level50"), 0, true, "before the fight")
+BENCHMARK_CAPTURE(frames, Level1_before, std::string("Level1"), 0, true, "before the fight")->Iterations(1);
+BENCHMARK_CAPTURE(frames, Level1_fight, std::string("Level1"), 200, true, "in the fight")->Iterations(1);
+BENCHMARK_CAPTURE(frames, Level50_before, std::string("Level50"), 0, true, "before the fight")->Iterations(1);
+BENCHMARK_CAPTURE(frames, Level50_fight, std::string("Level50"), 400, true, "in the fight")->Iterations(1);
+BENCHMARK_CAPTURE(frames, Stress200_before, std::string("Stress200"), 0, false, "before the fight")
     ->Iterations(1);
-BENCHMARK_CAPTURE(frames, Level50 / fight, std::string("Level50"), 400, true, "in the fight")->Iterations(1);
-BENCHMARK_CAPTURE(frames, Stress200 / before, std::string("Stress200"), 0, false, "before the fight")
-    ->Iterations(1);
-BENCHMARK_CAPTURE(frames, Stress200 / fight, std::string("Stress200"), 600, false, "in the fight")
+BENCHMARK_CAPTURE(frames, Stress200_fight, std::string("Stress200"), 600, false, "in the fight")
     ->Iterations(1);
 
 int main(int argc, char** argv) {
