@@ -138,6 +138,8 @@ enum Mode {
     kEdge = 12,
     kSweep = 20
 };
+// How far in from a side the hit's glow reaches, as a share of the side across it: the 0.1 of its shader.
+constexpr float kEdgeBand = 0.1f;
 
 struct Vertex {
     float x, y, u, v, r, g, b, a, mode;
@@ -367,7 +369,7 @@ struct WidgetPainter::Impl {
             if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
         if (name == "hurt") {
             c.a *= cues.hurt(world);
-            if (c.a > 0) quad(r, 0, 0, 1, 1, c, kEdge, batchTexture);
+            if (c.a > 0) edgeGlow(r, c);
             return;
         }
         if (name == "recharge") {
@@ -378,6 +380,22 @@ struct WidgetPainter::Impl {
         GLuint texture = sprite(name);
         if (!texture) return quad(shown, 0, 0, fill, 1, c, kSolid, batchTexture);
         quad(shown, 0, 0, fill, 1, c, kTextured, texture);
+    }
+
+    // The hit's glow is clear beyond a band along the edges: drawn as four strips, the screen's middle is
+    // never shaded (a full-screen blend cost the software renderer a third of a fight's frame).
+    void edgeGlow(Rect r, Color c) {
+        const float band = kEdgeBand;
+        // `v` runs down from the top edge, as the quad's.
+        auto strip = [&](float u0, float v0, float u1, float v1) {
+            Rect part{r.x + r.width * u0, r.y + r.height * (1 - v1), r.width * (u1 - u0),
+                      r.height * (v1 - v0)};
+            quad(part, u0, v0, u1, v1, c, kEdge, batchTexture);
+        };
+        strip(0, 0, 1, band);
+        strip(0, 1 - band, 1, 1);
+        strip(0, band, band, 1 - band);
+        strip(1 - band, band, 1, 1 - band);
     }
 
     void paintText(const GameObject& object, const Text& text, Rect r) {
