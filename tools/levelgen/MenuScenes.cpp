@@ -370,7 +370,7 @@ Json optionsPanel(const Strings& s) {
         {"DilTurkce", "Turkce", "TR", "Türkçe"},       {"DilEnglish", "ingilizce", "EN", "English"},
         {"DilArapca", "Arapca", "AR", "العربية"},      {"DilRusca", "Rusca", "RU", "Русский"},
         {"DilSpanish", "ispanyolca", "SP", "Español"}, {"DilUrduca", "Urduca", "UR", "اردو"}};
-    auto dil = [](const char* method) { return Json::array({action("OptionsPanel", "Dil", method)}); };
+    auto dil = [](const char* method) { return Json::array({action("Dil", "Dil", method)}); };
     auto rowLabel = [&](const std::string& name, double y, const std::string& table, const std::string& key) {
         return object(name, {centred(-330, y, 300, 36),
                              text("", 22),
@@ -378,14 +378,12 @@ Json optionsPanel(const Strings& s) {
     };
     List children = {title(s, "AyarlarBaslik", "Options", "Options"),
                      rowLabel("DilYazi", 200, "ui", "Language")};
-    Json chooser = {{"type", "Dil"}, {"MyToggle", {{"ref", "Toggle"}}}};
     double x = -290;
     for (const Language& l : languages) {
         children.push_back(button(l.button, centred(x, 150, 110, 44), dil(l.method),
                                   {object(std::string(l.button) + "Yazi", {filling(), text(l.name, 18)})},
                                   {0.25, 0.25, 0.3, 1}));
         children.push_back(inactive(object(l.indicator, {centred(x, 122, 110, 6), image({1, 0.8, 0.2, 1})})));
-        chooser[l.indicator] = {{"ref", l.indicator}};
         x += 116;
     }
     children.push_back(button("DilSol", centred(-385, 150, 44, 44), dil("Sol"),
@@ -453,7 +451,16 @@ Json optionsPanel(const Strings& s) {
             object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
     }
     children.push_back(back(s, "OptionsPanel"));
-    return panel("OptionsPanel", {chooser}, children);
+    return panel("OptionsPanel", {}, children);
+}
+
+// The language menu on an object of its own, early in the file: it writes the first start's defaults
+// (the volume among them) and sets the language before the volume, the item texts and the drop-down start.
+Json languageMenu() {
+    Json chooser = {{"type", "Dil"}, {"MyToggle", {{"ref", "Toggle"}}}};
+    for (const char* indicator : {"TR", "EN", "AR", "RU", "SP", "UR"})
+        chooser[indicator] = {{"ref", indicator}};
+    return object("Dil", {chooser});
 }
 
 // Money, potions and arrows, over every screen.
@@ -497,6 +504,7 @@ Json menu(const std::map<std::string, Json>& tables) {
                             {{"type", "ArrowManager"}, {"ArrowText", {{"ref", "ArrowText"}}}}}));
     objects.push_back(object("Music", {{{"type", "AudioSource"}, {"loop", true}, {"playOnAwake", false}}}));
     objects.push_back(cameraStates());
+    objects.push_back(languageMenu());
     objects.push_back(object(
         "Settings", {{{"type", "Volume"}, {"sd", {{"ref", "VolumeSlider"}}}, {"As", {{"ref", "Music"}}}},
                      {{"type", "CameraSensivity"},
