@@ -40,6 +40,19 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The level's music, looping from the first frame on the source the volume option sets: a ride's gallop, a
+// boss's battle, else the calm of the road. Last in the file, so every other object keeps its place.
+void addMusic(const LevelRow& row, Json& objects) {
+    const char* piece = row.horseback ? "RidingMusic" : row.goal == Goal::Boss ? "BattleMusic" : "RoadMusic";
+    objects.push_back(
+        {{"id", "Muzik"},
+         {"name", "Muzik"},
+         {"components",
+          {{{"type", "AudioSource"}, {"clip", piece}, {"loop", true}, {"playOnAwake", true}}}}});
+    if (Json* managers = findObject(objects, "Managers"))
+        if (Json* volume = findComponent(*managers, "Volume")) (*volume)["As"] = {{"ref", "Muzik"}};
+}
+
 // The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
 // the hero.
 void addMinimap(Json& objects, const Json& minimap) {
@@ -308,6 +321,8 @@ Json LevelGenerator::level(const LevelRow& row) const {
             (*canBari)["UseLevelSystem"] = false;
             (*canBari)["experienceBase"] = std::max(1, row.soldiers());
         }
+
+    addMusic(row, document["objects"]);
 
     fs::path override = content_ / "levels/overrides" / ("Level" + std::to_string(row.level) + ".json");
     if (fs::exists(override)) mergeOverrides(document, JsonFile::read(override));

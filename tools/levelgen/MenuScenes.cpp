@@ -502,7 +502,8 @@ Json menu(const std::map<std::string, Json>& tables) {
         object("Managers", {{{"type", "MoneyManager"}, {"moneyText", {{"ref", "MoneyText"}}}},
                             {{"type", "CanManager"}, {"canText", {{"ref", "PotionText"}}}},
                             {{"type", "ArrowManager"}, {"ArrowText", {{"ref", "ArrowText"}}}}}));
-    objects.push_back(object("Music", {{{"type", "AudioSource"}, {"loop", true}, {"playOnAwake", false}}}));
+    objects.push_back(object(
+        "Music", {{{"type", "AudioSource"}, {"clip", "MenuTheme"}, {"loop", true}, {"playOnAwake", true}}}));
     objects.push_back(cameraStates());
     objects.push_back(languageMenu());
     objects.push_back(object(
