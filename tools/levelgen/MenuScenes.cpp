@@ -254,6 +254,16 @@ Json infoPanel(const Strings& s, const ShopItem& item) {
     auto line = [&](const char* part, double y) {
         return object(panelName + "_" + part, {rectAt(0, 1, 10, y, 340, 46), text("", 22)});
     };
+    // A number's caption on the left, the number the panel's refresh writes on the right.
+    auto caption = [&](const char* part, const char* key, double y) {
+        return object(panelName + "_" + part + "Yazi",
+                      {rectAt(0, 1, 10, y, 200, 46),
+                       text("", 22),
+                       {{"type", "LocalizedText"}, {"text", s.entry("items", key)}}});
+    };
+    auto number = [&](const char* part, double y) {
+        return object(panelName + "_" + part, {rectAt(0, 1, 210, y, 140, 46), text("", 22)});
+    };
     Json info = {{"type", "WeaponsInfoGet"}};
     s.fields(info, "items", item.name, item.number,
              {"itemNameTr", "itemNameEng", "itemNameRus", "itemNameEsp", "itemNameArb", "itemNameUrdu"});
@@ -265,28 +275,58 @@ Json infoPanel(const Strings& s, const ShopItem& item) {
     info["ItemNameText"] = {{"ref", panelName + "_Name"}};
     info["ItemNameHeaderText"] = {{"ref", panelName + "_Header"}};
     s.fields(info, "items", std::string(item.name) + "_info", 0, {"Tr", "Eng", "Rus", "Esp", "Arb", "Urdu"});
-    return inactive(object(panelName,
-                           {rectAt(1, 1, -20, -130, 360, 300), image({0.15, 0.12, 0.08, 0.9}), info},
-                           {line("Header", -8), line("Name", -62), line("Info", -116), line("Damage", -170),
-                            line("Defence", -224)}));
+    return inactive(
+        object(panelName, {rectAt(1, 1, -20, -130, 360, 300), image({0.15, 0.12, 0.08, 0.9}), info},
+               {line("Header", -8), line("Name", -62), line("Info", -116), caption("Damage", "damage", -170),
+                number("Damage", -170), caption("Defence", "defence", -224), number("Defence", -224)}));
+}
+
+// A tile's price at its foot, a coin beside the number; the board hides it for what is not sold.
+Json priceTag(const std::string& id) {
+    Json number = text("", 16);
+    number["color"] = Json::array({1, 0.85, 0.2, 1});
+    return object("Item_" + id + "_Fiyat", {rectAt(0.5, 0, 10, 2, 60, 22), number},
+                  {object("Item_" + id + "_FiyatSimge",
+                          {rectAt(0, 0.5, -16, 0, 16, 16), image({1, 0.85, 0.2, 1}, "coin")})});
+}
+
+// A gold band over the tile of an item a level equips.
+Json equippedMark(const Strings& s, const std::string& id) {
+    Json label = text("", 12);
+    label["color"] = Json::array({0.15, 0.1, 0.02, 1});
+    return inactive(object(
+        "Item_" + id + "_Kusanildi", {rectAt(0.5, 1, 0, 0, 100, 20), image({1, 0.8, 0.25, 0.95})},
+        {object("Item_" + id + "_KusanildiYazi",
+                {filling(), label, {{"type", "LocalizedText"}, {"text", s.entry("items", "equipped")}}})}));
 }
 
 Json shopPanel(const Strings& s) {
-    Json shop = {{"type", "EnvanterSecim"}};
+    Json shop = {{"type", "EnvanterSecim"},
+                 {"onShortOfMoney", Json::array({action("ShopPanel", "ShopBoard", "ShowNotice")})}};
+    Json board = {{"type", "ShopBoard"},
+                  {"items", Json::array()},
+                  {"prices", Json::array()},
+                  {"equippedMarks", Json::array()},
+                  {"notice", {{"ref", "ParaYetmedi"}}}};
     List children;
     int index = 0;
     for (const ShopItem& item : kShopItems) {
         std::string id = item.id;
-        // A tap highlights the item and shows its panel alone.
+        // A tap highlights the item and shows its panel alone, its numbers refreshed.
         Json onClick = Json::array({action("ShopPanel", "EnvanterSecim", id + "Sec")});
         for (const ShopItem& other : kShopItems)
             if (&other != &item) onClick.push_back(setActive(std::string("Info_") + other.id, false));
         onClick.push_back(setActive("Info_" + id, true));
+        onClick.push_back(action("Info_" + id, "WeaponsInfoGet", "ChangeTextDisplay"));
+        board["items"].push_back(id + "Sec");
+        board["prices"].push_back({{"ref", "Item_" + id + "_Fiyat"}});
+        board["equippedMarks"].push_back({{"ref", "Item_" + id + "_Kusanildi"}});
         List parts = {
             object("Item_" + id + "_Yazi",
                    {filling(),
                     text("", 16),
-                    {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}})};
+                    {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}}),
+            priceTag(id), equippedMark(s, id)};
         if (item.lock) {
             parts.push_back(object(item.lock, {filling(), [] {
                                                    Json lock = image({0, 0, 0, 0.55}, "Lock");
@@ -308,16 +348,26 @@ Json shopPanel(const Strings& s) {
         std::string suffix = pair == 1 ? "" : std::to_string(pair);
         double y = -380 - 70.0 * pair;
         children.push_back(labelled(s, "SecimButton" + suffix, rectAt(1, 1, -200, y, 170, 60),
-                                    Json::array({action("ShopPanel", "EnvanterSecim", "Secim")}), "Select",
-                                    22));
+                                    Json::array({action("ShopPanel", "EnvanterSecim", "Secim"),
+                                                 action("ShopPanel", "ShopBoard", "Refresh")}),
+                                    "Select", 22));
         children.push_back(labelled(s, "SatinAlButton" + suffix, rectAt(1, 1, -20, y, 170, 60),
                                     Json::array({action("ShopPanel", "EnvanterSecim", "SatınAl")}), "Buy",
                                     22));
         shop["SecimButton" + suffix] = {{"ref", "SecimButton" + suffix}};
         shop["SatinAlButton" + suffix] = {{"ref", "SatinAlButton" + suffix}};
     }
+    // Under the tiles, for a moment after a buy the purse cannot pay.
+    Json notice = text("", 22);
+    notice["color"] = Json::array({1, 0.45, 0.35, 1});
+    children.push_back(inactive(
+        object("ParaYetmedi", {rectAt(0, 1, 20, -440, 856, 50), image({0.1, 0.05, 0.03, 0.9})},
+               {object("ParaYetmediYazi",
+                       {filling(),
+                        notice,
+                        {{"type", "LocalizedText"}, {"text", s.entry("items", "not_enough_money")}}})})));
     children.push_back(back(s, "ShopPanel"));
-    return panel("ShopPanel", {shop}, children);
+    return panel("ShopPanel", {shop, board}, children);
 }
 
 Json heroPanel(const Strings& s) {
