@@ -168,17 +168,76 @@ Json panel(const std::string& name, const List& components, const List& children
 
 // --- The screens.
 
-Json mainPanel(const Strings& s) {
+// Our other games at the main panel's right: three of the first five, drawn afresh each time it shows.
+Json crossPromotion(const Strings& s, const Json& storeLinks) {
+    Json picker = {{"type", "TryAd"}, {"getMarketButtons", Json::array()}};
+    List children = {
+        object("TanitimBaslik", {rectAt(0.5, 1, 0, 0, 240, 36),
+                                 text("", 20),
+                                 {{"type", "LocalizedText"}, {"text", s.entry("menu", "MoreGames")}}})};
+    for (size_t i = 0; i < storeLinks.size(); ++i) {
+        std::string name = "Tanitim" + std::to_string(i + 1);
+        // Each keeps a place of its own: whichever three show, none covers another.
+        double y = -42 - 48.0 * static_cast<double>(i);
+        children.push_back(object(
+            name,
+            {rectAt(0.5, 1, 0, y, 220, 42),
+             image({0.3, 0.3, 0.38, 0.95}),
+             {{"type", "Button"}, {"onClick", Json::array({action(name, "StoreLink", "Open")})}},
+             {{"type", "ButtonSound"}, {"sound", "Click"}},
+             {{"type", "StoreLink"}, {"url", storeLinks[i]}}},
+            {object(name + "Yazi", {filling(),
+                                    text("", 20),
+                                    {{"type", "LocalizedText"},
+                                     {"text", s.inlined("menu", "GameN", static_cast<int>(i + 1))}}})}));
+        picker["getMarketButtons"].push_back({{"ref", name}});
+    }
+    return object("Tanitim", {rectAt(1, 0.5, -40, 60, 240, 280), picker}, children);
+}
+
+Json mainPanel(const Strings& s, const Json& storeLinks) {
     auto opens = [](const char* screen) {
         return Json::array({setActive("MainPanel", false), setActive(screen, true)});
     };
-    return panel("MainPanel", {},
-                 {object("Baslik", {centred(0, 220, 600, 100), text("STEPPE", 72)}),
-                  labelled(s, "Oyna", centred(0, 70, 320, 80), opens("LevelPanel"), "Play", 32),
-                  labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
-                  labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
-                  button("Ayarlar", centred(0, -210, 320, 70), opens("OptionsPanel"),
-                         {label("AyarlarYazi", s.entry("Options", "Options"), 26)})});
+    List children;
+    if (!storeLinks.empty()) children.push_back(crossPromotion(s, storeLinks));
+    for (Json& child :
+         List{object("Baslik", {centred(0, 220, 600, 100), text("STEPPE", 72)}),
+              labelled(s, "Oyna", centred(0, 70, 320, 80), opens("LevelPanel"), "Play", 32),
+              labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
+              labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
+              button("Ayarlar", centred(0, -210, 320, 70), opens("OptionsPanel"),
+                     {label("AyarlarYazi", s.entry("Options", "Options"), 26)})})
+        children.push_back(std::move(child));
+    return panel("MainPanel", {}, children);
+}
+
+// The three teaching levels at the screen's foot, each a press away without the loading screen; the panel
+// locks the second and third until they are open.
+Json trainingLevels(const Strings& s) {
+    Json panel = {{"type", "LevelKilit"},
+                  {"kilittexture", "LevelLocked"},
+                  {"Leveller", Json::array()},
+                  {"LevelSayilari", Json::array()}};
+    List children = {
+        object("EgitimYazi", {rectAt(0, 0.5, 0, 0, 150, 40),
+                              text("", 22),
+                              {{"type", "LocalizedText"}, {"text", s.entry("menu", "Training")}}})};
+    for (int n = 1; n <= 3; ++n) {
+        std::string name = "EgitimLevel" + std::to_string(n);
+        Json label = text("", 24);
+        children.push_back(object(name,
+                                  {rectAt(0, 0.5, 150 + 76.0 * (n - 1), 0, 68, 56),
+                                   image(kButtonColour, "LevelOpen"),
+                                   {{"type", "Button"},
+                                    {"onClick", Json::array({action("Egitim", "LevelKilit", "LevelAc",
+                                                                    "Level" + std::to_string(n))})}},
+                                   {{"type", "ButtonSound"}, {"sound", "Click"}}},
+                                  {object(name + "Yazi", {filling(), label})}));
+        panel["Leveller"].push_back({{"ref", name}});
+        panel["LevelSayilari"].push_back({{"ref", name + "Yazi"}});
+    }
+    return object("Egitim", {rectAt(1, 0, -20, 20, 380, 60), panel}, children);
 }
 
 // Sixty buttons in six rows of ten; the level-select screen marks the locked ones.
@@ -204,6 +263,7 @@ Json levelPanel(const Strings& s) {
                    {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
     }
     children.push_back(back(s, "LevelPanel"));
+    children.push_back(trainingLevels(s));
     Json changer = {{"type", "LoadScene"},
                     {"UseLevelSystem", true},
                     {"kilittexture", "LevelLocked"},
@@ -532,9 +592,10 @@ Json cameraStates() {
     return object("CameraStates", {{{"type", "CameraStateList"}, {"states", states}}});
 }
 
-Json menu(const std::map<std::string, Json>& tables) {
+Json menu(const std::map<std::string, Json>& tables, const Json& storeLinks) {
     Strings s(tables, "Menu");
-    List canvasChildren = {mainPanel(s), levelPanel(s), shopPanel(s), heroPanel(s), optionsPanel(s)};
+    List canvasChildren = {mainPanel(s, storeLinks), levelPanel(s), shopPanel(s), heroPanel(s),
+                           optionsPanel(s)};
     for (Json& line : purse())
         canvasChildren.push_back(std::move(line));
 
@@ -590,9 +651,10 @@ Json splash() {
 
 } // namespace
 
-void buildMenuScenes(const std::map<std::string, Json>& tables, std::map<std::string, Json>& scenes) {
+void buildMenuScenes(const std::map<std::string, Json>& tables, const Json& storeLinks,
+                     std::map<std::string, Json>& scenes) {
     scenes["Splash"] = splash();
-    scenes["Menu"] = menu(tables);
+    scenes["Menu"] = menu(tables, storeLinks);
 }
 
 } // namespace steppe::levelgen
