@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -572,6 +573,42 @@ TEST(SceneRulesCatch, ABrokenLevelNamesItsSceneObjectAndField) {
                   mission.begin(), mission.end(),
                   [](const std::string& f) { return f.find("within the first 3 s") != std::string::npos; }),
               mission.end());
+}
+
+// Every behaviour of the game's own folders stands in a scene the game ships (or the loading screen's
+// template), or docs/unplaced.md names it and says why it is left out.
+TEST(ShippedScenes, EveryBehaviourIsPlacedOrNamedAsLeftOut) {
+    const fs::path source = STEPPE_SOURCE_DIR;
+    std::set<std::string> behaviours;
+    const std::regex registered(R"(STEPPE_COMPONENT\((\w+)\))");
+    for (const char* folder :
+         {"core", "combat", "characters", "flow", "equipment", "settings", "scenery", "hud"})
+        for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator m(text.begin(), text.end(), registered), end; m != end; ++m)
+                behaviours.insert((*m)[1]);
+        }
+    ASSERT_FALSE(behaviours.empty());
+    std::set<std::string> placed;
+    auto collect = [&](const Json& objects) {
+        eachObject(objects, [&](const Json& o) {
+            if (o.contains("components"))
+                for (const Json& c : o["components"])
+                    placed.insert(c.value("type", ""));
+        });
+    };
+    for (const auto& [name, document] : LevelGenerator(kContent).build())
+        collect(document["objects"]);
+    for (const auto& entry : fs::recursive_directory_iterator(kContent / "templates"))
+        if (entry.path().extension() == ".json") collect(Json::array({JsonFile::read(entry.path())}));
+    std::string leftOut;
+    if (std::ifstream in(source / "docs" / "unplaced.md"); in)
+        leftOut.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& type : behaviours)
+        EXPECT_TRUE(placed.contains(type) || leftOut.find("`" + type + "`") != std::string::npos)
+            << type << " is placed in no shipped scene and docs/unplaced.md does not name it";
 }
 
 } // namespace
