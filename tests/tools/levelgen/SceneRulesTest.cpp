@@ -364,17 +364,38 @@ void oneWeaponSwitch(const Scene& scene, Faults& faults) {
 }
 
 // Pictures still being drawn; each name leaves this list with its picture.
-const std::set<std::string> kAwaitingArt = {"Lock", "Tarvans", "Selvars", "Kemrins", "Bow1", "Bow2"};
+const std::set<std::string> kAwaitingArt = {"Lock",        "Tarvans",     "Selvars",       "Kemrins",
+                                            "Bow1",        "Bow2",        "LoadingSteppe", "LoadingRiders",
+                                            "LoadingCamp", "LoadingHorse"};
 
-// An image that names a sprite finds its picture under content/sprites.
-void everySpriteDrawn(const Scene& scene, Faults& faults) {
-    eachComponent(scene, [&](const Json& o, const Json& c) {
-        if (c["type"] != "Image" || !c.contains("sprite") || !c["sprite"].is_string()) return;
-        std::string sprite = c["sprite"];
-        if (!sprite.empty() && !WidgetPainter::drawsItself(sprite) && !kAwaitingArt.contains(sprite) &&
-            !fs::exists(kContent / "sprites" / (sprite + ".png")))
-            fault(faults, scene, nameOf(o), "Image.sprite", "\"" + sprite + "\" has no picture");
+bool pictured(const std::string& sprite) {
+    return sprite.empty() || WidgetPainter::drawsItself(sprite) || kAwaitingArt.contains(sprite) ||
+           fs::exists(kContent / "sprites" / (sprite + ".png"));
+}
+
+// The fields that name a sprite: an image's own, and the pictures behaviours put on their images.
+void eachSpriteName(const Json& objects,
+                    const std::function<void(const Json&, const std::string&, const std::string&)>& visit) {
+    const std::set<std::string> spriteFields = {
+        "Image.sprite",           "LoadingScreen.bg1",       "LoadingScreen.bg2", "LoadingScreen.bg3",
+        "LoadScene.kilittexture", "LevelKilit.kilittexture", "Silah.Swrd",        "Silah.BW"};
+    eachObject(objects, [&](const Json& o) {
+        if (!o.contains("components")) return;
+        for (const Json& c : o["components"])
+            for (const auto& [field, value] : c.items()) {
+                std::string name = c.value("type", "") + "." + field;
+                if (spriteFields.contains(name) && value.is_string()) visit(o, name, value);
+            }
     });
+}
+
+// A sprite a scene names finds its picture under content/sprites, or the painter draws it itself.
+void everySpriteDrawn(const Scene& scene, Faults& faults) {
+    eachSpriteName(scene.document["objects"],
+                   [&](const Json& o, const std::string& field, const std::string& sprite) {
+                       if (!pictured(sprite))
+                           fault(faults, scene, nameOf(o), field, "\"" + sprite + "\" has no picture");
+                   });
 }
 
 void quietStart(const Scene& scene, Faults& faults) {
@@ -609,6 +630,19 @@ TEST(ShippedScenes, EveryBehaviourIsPlacedOrNamedAsLeftOut) {
     for (const std::string& type : behaviours)
         EXPECT_TRUE(placed.contains(type) || leftOut.find("`" + type + "`") != std::string::npos)
             << type << " is placed in no shipped scene and docs/unplaced.md does not name it";
+}
+
+// The templates' pictures too: the loading screen's backgrounds and its horse.
+TEST(ShippedScenes, EveryTemplatesSpriteHasItsPicture) {
+    for (const auto& entry : fs::recursive_directory_iterator(kContent / "templates")) {
+        if (entry.path().extension() != ".json") continue;
+        eachSpriteName(Json::array({JsonFile::read(entry.path())}),
+                       [&](const Json& o, const std::string& field, const std::string& sprite) {
+                           EXPECT_TRUE(pictured(sprite))
+                               << entry.path().filename().string() << ": object \"" << nameOf(o)
+                               << "\": " << field << ": \"" << sprite << "\" has no picture";
+                       });
+    }
 }
 
 } // namespace
