@@ -466,6 +466,12 @@ struct WidgetPainter::Impl {
     }
 };
 
+bool WidgetPainter::drawsItself(std::string_view sprite) {
+    constexpr std::string_view drawn[] = {"circle", "ring", "triangle", "coin", "potion", "arrow",   "sword",
+                                          "bow",    "Swrd", "BW",       "aim",  "hurt",   "recharge"};
+    return std::find(std::begin(drawn), std::end(drawn), sprite) != std::end(drawn);
+}
+
 WidgetPainter::WidgetPainter(World& world, TextShaper& shaper)
     : impl_(std::make_unique<Impl>(world, shaper)) {}
 
