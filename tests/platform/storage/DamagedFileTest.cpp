@@ -110,8 +110,10 @@ TEST(DamagedKeyFile, IsKeptAsideAndANewKeyMade) {
     {
         RecordingObserver observer;
         Stores stores(dir.path(), &observer);
-        ASSERT_THAT(observer.errors, SizeIs(1));
+        // The key's line, then the guarded store's: its ledger was sealed under the lost key.
+        ASSERT_THAT(observer.errors, SizeIs(2));
         EXPECT_THAT(observer.errors[0], HasSubstr("kept aside as " + (dir / "install.key.bad-1").string()));
+        EXPECT_THAT(observer.errors[1], HasSubstr("the install key is new beside a ledger"));
         EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 2);
         stores.guarded().setInt("CurrentMoney", 8);
     }

@@ -263,7 +263,7 @@ TEST(LegitimatePaths, TheActionBarsPlainUnlockReachesTheLevelLockInTheNextRun) {
 
 // Seals a row as the build before the ledger did: (value, name) under the install key's second sub-key.
 void writeUnversionedRow(const DataDir& dir, const std::string& name, std::int32_t value) {
-    const std::string master = fileBytes(dir / "install.key");
+    const std::string master = fileBytes(dir / "install.key").substr(0, 32);
     ASSERT_EQ(master.size(), 32u);
     const auto* masterBytes = reinterpret_cast<const unsigned char*>(master.data());
     unsigned char nameKey[crypto_generichash_KEYBYTES], boxKey[crypto_secretbox_KEYBYTES];
