@@ -376,8 +376,10 @@ struct StoreDatabase::Impl {
             sqlite3_free(bytes);
             return std::string("its header names a text encoding other than UTF-8");
         }
-        // The copy lives in memory, where a write-ahead log cannot.
-        if (size >= 20) bytes[18] = bytes[19] = 1;
+        // The copy lives in memory, where a write-ahead log cannot; a format version no SQLite writes stays
+        // as found, for the copy to refuse as the file would.
+        for (const int at : {18, 19})
+            if (size > at && bytes[at] == 2) bytes[at] = 1;
         sqlite3* copy = nullptr;
         std::string why;
         if (sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

@@ -22,6 +22,22 @@ void writeValidStore(const DataDir& dir) {
     stores.guarded().setInt("CurrentMoney", 9);
 }
 
+void runSql(const DataDir& dir, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "steppe.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A valid store with one byte of its header set.
+void patchHeader(const DataDir& dir, std::size_t at, char value) {
+    writeValidStore(dir);
+    std::string bytes = fileBytes(dir / "steppe.db");
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[at] = value;
+    writeFile(dir / "steppe.db", bytes);
+}
+
 struct Damage {
     const char* name;
     std::function<void(const DataDir&)> make;
@@ -94,6 +110,31 @@ INSTANTIATE_TEST_SUITE_P(
                                               nullptr, nullptr, nullptr);
                                  sqlite3_close(db);
                              }},
+                      // A schema beside ours: triggers that swallow every write of money, and the like.
+                      Damage{"Triggers",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE TRIGGER keep BEFORE UPDATE ON guarded "
+                                             "BEGIN SELECT raise(IGNORE); END;");
+                             }},
+                      Damage{"View",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE VIEW everything AS SELECT * FROM plain");
+                             }},
+                      Damage{"AnotherIndex",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE INDEX byValue ON plain(value)");
+                             }},
+                      Damage{"AnotherTable",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE TABLE notes(text)");
+                             }},
+                      // Files SQLite opens and reads, and then refuses every commit.
+                      Damage{"UnknownTextEncoding", [](const DataDir& dir) { patchHeader(dir, 59, 8); }},
+                      Damage{"ReadOnlyFormat", [](const DataDir& dir) { patchHeader(dir, 18, 3); }},
                       Damage{"Empty", [](const DataDir& dir) { writeFile(dir / "steppe.db", ""); }},
                       Damage{
                           "Directory",
