@@ -9,6 +9,7 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "tests/support/ShownTexts.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/SceneText.h"
 
@@ -289,6 +290,13 @@ void sixLanguages(const Scene& scene, Faults& faults) {
     });
 }
 
+// Words written into a scene by hand, or a table entry short of a language, would show in one language only.
+void wordsFromTables(const Scene& scene, Faults& faults) {
+    testing::ShownTexts check(kContent);
+    for (const std::string& found : check.faults(scene.document, scene.name))
+        faults.push_back(found);
+}
+
 void quietStart(const Scene& scene, Faults& faults) {
     for (const std::string& warning : scene.warnings)
         fault(faults, scene, "-", "warning", warning);
@@ -308,6 +316,7 @@ const Rule kRules[] = {
     {"HostagesDoNotStrike", hostagesDoNotStrike},
     {"OneOfEachSingleInstanceType", singleInstances},
     {"EveryTextInSixLanguages", sixLanguages},
+    {"EveryShownWordFromAStringTable", wordsFromTables},
     {"NoWarningInTheFirst120Frames", quietStart},
 };
 
