@@ -67,8 +67,12 @@ bool TextLayout::fits(const TextBlock& block, Rect box, TextAlignment alignment)
         LineOrigin origin = lineOrigin(line, top, box, alignment);
         if (origin.x + origin.low < box.x - kSlack) return false;
         if (origin.x + origin.high > box.x + box.width + kSlack) return false;
-        if (origin.baseline + line.ascent > box.y + box.height + kSlack) return false;
-        if (origin.baseline - line.descent < box.y - kSlack) return false;
+        // The letters' own ink, not the font's line box: Nastaliq's line box is far taller than its words.
+        for (const ShapedGlyph& g : line.glyphs) {
+            if (g.inkRight <= g.inkLeft) continue;
+            if (origin.baseline + g.y + g.inkTop > box.y + box.height + kSlack) return false;
+            if (origin.baseline + g.y + g.inkBottom < box.y - kSlack) return false;
+        }
     }
     return true;
 }

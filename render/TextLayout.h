@@ -38,7 +38,7 @@ public:
     // A right-to-left paragraph mirrors its alignment: "left" starts at the right edge, the side it reads
     // from, and "right" ends at the left one.
     static std::vector<PlacedGlyph> place(const TextBlock& block, Rect box, TextAlignment alignment);
-    // Whether every placed line, its letters' full height and reach, stays inside the box.
+    // Whether every placed line's reach and its letters' ink stay inside the box.
     static bool fits(const TextBlock& block, Rect box, TextAlignment alignment);
     // The text wrapped to the box at the widget's size, or at the largest smaller one that fits.
     static FittedText fit(TextShaper& shaper, std::string_view text, int pixelSize, Rect box,
