@@ -13,12 +13,15 @@
 #include "render/TextLayout.h"
 #include "render/TextShaper.h"
 #include "settings/LocalizationDropdown.h"
+#include "settings/TalkTextLocal.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace steppe;
@@ -66,6 +69,9 @@ Shown shownTexts(World& world) {
             addAll(shown, info->InfoText.get(),
                    {&info->Tr, &info->Eng, &info->Rus, &info->Esp, &info->Arb, &info->Urdu});
         }
+        if (auto* talk = object->getComponent<TalkTextLocal>())
+            addAll(shown, object->getComponent<Text>(),
+                   {&talk->Tr, &talk->Eng, &talk->Rus, &talk->Esp, &talk->Arb, &talk->Urdu});
         if (auto* potions = object->getComponent<CanManager>())
             for (GameObject* other : world.objects())
                 if (auto* hud = other->getComponent<HeadsUpText>())
@@ -88,20 +94,28 @@ Shown shownTexts(World& world) {
 TEST(ShippedTexts, EveryTextFitsItsWidgetInEveryLanguageAtBothScreenSizes) {
     TextShaper shaper;
     if (!shaper.ready()) GTEST_SKIP() << "the fonts are not installed";
+    std::vector<std::string> scenes = {"Menu", "LoadingScreen"};
+    for (int n = 1; n <= 60; ++n)
+        scenes.push_back("Level" + std::to_string(n));
+    // The levels share their display: each text in each box is measured once.
+    std::set<std::tuple<std::string, std::string, int, int, int, int>> seen;
     int measured = 0;
     for (auto [width, height] : {std::pair{1280, 720}, std::pair{360, 640}}) {
-        for (const char* scene : {"Menu", "Level1", "LoadingScreen"}) {
+        for (const std::string& scene : scenes) {
             WorldOptions options;
             options.contentDir = kContent;
             World world(options);
             world.service<Screen>().resize(width, height);
-            if (std::string(scene) == "LoadingScreen")
+            if (scene == "LoadingScreen")
                 ASSERT_NE(world.loadTemplate("LoadingScreen"), nullptr);
             else
                 world.scenes().loadNow(scene);
             for (const auto& [text, values] : shownTexts(world)) {
                 Rect box = text->getComponent<RectTransform>()->screenRect();
                 for (const std::string& value : values) {
+                    auto key = std::make_tuple(text->gameObject().name(), value, int(box.x), int(box.y),
+                                               int(box.width), int(box.height));
+                    if (!seen.insert(key).second) continue;
                     ++measured;
                     FittedText fitted =
                         TextLayout::fit(shaper, value, TextLayout::pixelSize(*text), box, text->alignment);
