@@ -102,7 +102,7 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
     for (const auto& entry : fs::directory_iterator(content_ / "levels/parts"))
         if (entry.path().extension() == ".json")
             parts_.emplace(entry.path().stem().string(), Fragment::read(entry.path()));
-    for (const char* table : {"missions", "ui", "items", "Options", "menu"}) {
+    for (const char* table : {"missions", "ui", "items", "Options", "menu", "hud", "names"}) {
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
         if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }

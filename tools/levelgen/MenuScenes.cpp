@@ -98,6 +98,11 @@ public:
         return {{"table", table}, {"key", key}};
     }
 
+    // The Turkish text, which a label holds in the file until its language is known.
+    std::string turkish(const std::string& table, const std::string& key) const {
+        return values(table, key, 0)["tr"].get<std::string>();
+    }
+
     // The six texts inline, {n} filled in: for texts the table holds only as a pattern.
     Json inlined(const std::string& table, const std::string& key, int n) const {
         return values(table, key, n);
@@ -129,6 +134,13 @@ private:
 Json label(const std::string& name, Json localized, int size) {
     return object(name,
                   {filling(), text("", size), {{"type", "LocalizedText"}, {"text", std::move(localized)}}});
+}
+
+// A text widget showing a string table entry, in Turkish until its language is known.
+List localizedText(const Strings& s, Json rect, const std::string& table, const std::string& key, int size) {
+    return {std::move(rect),
+            text(s.turkish(table, key), size),
+            {{"type", "LocalizedText"}, {"text", s.entry(table, key)}}};
 }
 
 Json button(const std::string& name, Json rect, Json onClick, const List& children = {},
@@ -202,7 +214,7 @@ Json mainPanel(const Strings& s, const Json& storeLinks) {
     List children;
     if (!storeLinks.empty()) children.push_back(crossPromotion(s, storeLinks));
     for (Json& child :
-         List{object("Baslik", {centred(0, 220, 600, 100), text("STEPPE", 72)}),
+         List{object("Baslik", localizedText(s, centred(0, 220, 600, 100), "names", "Title", 72)),
               labelled(s, "Oyna", centred(0, 70, 320, 80), opens("LevelPanel"), "Play", 32),
               labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
               labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
@@ -240,8 +252,11 @@ Json trainingLevels(const Strings& s) {
     return object("Egitim", {rectAt(1, 0, -20, 20, 380, 60), panel}, children);
 }
 
-// Sixty buttons in six rows of ten; the level-select screen marks the locked ones.
+// Sixty buttons in six rows of ten, centred across the screen; the level-select screen marks the locked
+// ones.
 Json levelPanel(const Strings& s) {
+    constexpr double kPitchX = 112, kPitchY = 86, kWidth = 92, kHeight = 76;
+    const double firstX = -(kPitchX * 9 + kWidth) / 2;
     Json buttons = Json::array();
     List children = {title(s, "BolumBaslik", "ui", "ChooseLevel")};
     for (int n = 1; n <= kLevels; ++n) {
@@ -252,15 +267,19 @@ Json levelPanel(const Strings& s) {
         // The number above the lock the locked sprite draws.
         Json upperPart = filling();
         upperPart["anchorMin"] = vec(0, 0.3);
-        children.push_back(
-            object(name,
-                   {rectAt(0, 1, 40 + 112 * column, -100 - 86 * row, 92, 76),
-                    image(kButtonColour, "LevelOpen"),
-                    {{"type", "Button"},
-                     {"onClick", Json::array({action("LevelPanel", "LoadScene", "ChangeToScene",
-                                                     "Level" + std::to_string(n))})}},
-                    {{"type", "ButtonSound"}, {"sound", "Click"}}},
-                   {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
+        children.push_back(object(
+            name,
+            {[&] {
+                 Json rect = rectAt(0.5, 1, firstX + kPitchX * column, -100 - kPitchY * row, kWidth, kHeight);
+                 rect["pivot"] = vec(0, 1);
+                 return rect;
+             }(),
+             image(kButtonColour, "LevelOpen"),
+             {{"type", "Button"},
+              {"onClick", Json::array({action("LevelPanel", "LoadScene", "ChangeToScene",
+                                              "Level" + std::to_string(n))})}},
+             {{"type", "ButtonSound"}, {"sound", "Click"}}},
+            {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
     }
     children.push_back(back(s, "LevelPanel"));
     children.push_back(trainingLevels(s));
@@ -431,11 +450,11 @@ Json shopPanel(const Strings& s) {
 }
 
 Json heroPanel(const Strings& s) {
-    auto portrait = [](const char* name, std::array<double, 4> colour) {
-        return object(name, {centred(0, 40, 240, 320), image(colour, name)});
+    auto portrait = [](const char* name, std::array<double, 4> colour, const List& children = {}) {
+        return object(name, {centred(0, 40, 240, 320), image(colour, name)}, children);
     };
-    auto nameplate = [](const char* name, const char* hero) {
-        return object(name, {centred(0, -150, 300, 50), text(hero, 32)});
+    auto nameplate = [&](const char* name, const char* hero) {
+        return object(name, localizedText(s, centred(0, -150, 300, 50), "names", hero, 32));
     };
     auto heroes = [](const char* method) { return Json::array({action("HeroPanel", "Choosen", method)}); };
     Json chooser = {{"type", "Choosen"},
@@ -454,13 +473,15 @@ Json heroPanel(const Strings& s) {
     lock["raycastTarget"] = false;
     return panel("HeroPanel", {chooser},
                  {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans", {0.55, 0.35, 0.2, 1}),
-                  portrait("Selvars", {0.25, 0.4, 0.55, 1}), portrait("Kemrins", {0.45, 0.2, 0.45, 1}),
+                  portrait("Selvars", {0.25, 0.4, 0.55, 1}),
+                  // The lock sits on Kemrin's portrait, so paging past him takes it away with him.
+                  portrait("Kemrins", {0.45, 0.2, 0.45, 1},
+                           {inactive(object("KemrinKilit", {centred(0, 0, 120, 120), lock},
+                                            {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)}))}),
                   object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
                   object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
                   nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
                   nameplate("KemrinText", "Kemrin"),
-                  inactive(object("KemrinKilit", {centred(0, 40, 120, 120), lock},
-                                  {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)})),
                   button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
                          {object("HeroSolYazi", {filling(), text("<", 40)})}),
                   button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
@@ -474,12 +495,12 @@ Json optionsPanel(const Strings& s) {
         const char* button;
         const char* method;
         const char* indicator;
-        const char* name;
+        const char* name; // of the names table: each language by its own name, whatever the one shown
     };
     const Language languages[] = {
-        {"DilTurkce", "Turkce", "TR", "Türkçe"},       {"DilEnglish", "ingilizce", "EN", "English"},
-        {"DilArapca", "Arapca", "AR", "العربية"},      {"DilRusca", "Rusca", "RU", "Русский"},
-        {"DilSpanish", "ispanyolca", "SP", "Español"}, {"DilUrduca", "Urduca", "UR", "اردو"}};
+        {"DilTurkce", "Turkce", "TR", "Turkish"},      {"DilEnglish", "ingilizce", "EN", "English"},
+        {"DilArapca", "Arapca", "AR", "Arabic"},       {"DilRusca", "Rusca", "RU", "Russian"},
+        {"DilSpanish", "ispanyolca", "SP", "Spanish"}, {"DilUrduca", "Urduca", "UR", "Urdu"}};
     auto dil = [](const char* method) { return Json::array({action("Dil", "Dil", method)}); };
     auto rowLabel = [&](const std::string& name, double y, const std::string& table, const std::string& key) {
         return object(name, {centred(-330, y, 300, 36),
@@ -490,9 +511,10 @@ Json optionsPanel(const Strings& s) {
                      rowLabel("DilYazi", 200, "ui", "Language")};
     double x = -290;
     for (const Language& l : languages) {
-        children.push_back(button(l.button, centred(x, 150, 110, 44), dil(l.method),
-                                  {object(std::string(l.button) + "Yazi", {filling(), text(l.name, 18)})},
-                                  {0.25, 0.25, 0.3, 1}));
+        children.push_back(
+            button(l.button, centred(x, 150, 110, 44), dil(l.method),
+                   {object(std::string(l.button) + "Yazi", localizedText(s, filling(), "names", l.name, 18))},
+                   {0.25, 0.25, 0.3, 1}));
         children.push_back(inactive(object(l.indicator, {centred(x, 122, 110, 6), image({1, 0.8, 0.2, 1})})));
         x += 116;
     }
@@ -546,9 +568,15 @@ Json optionsPanel(const Strings& s) {
     {
         auto [name, components] =
             dropdown("QualityDropdown", -110,
-                     {{"options", {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"}},
-                      {"value", 2},
+                     {{"value", 2},
                       {"onValueChanged", Json::array({action("Settings", "Quality", "SetQualityLevel")})}});
+        // Before the drop-down, which starts with the labels already there.
+        Json names = Json::array();
+        for (const char* level : {"QualityVeryLow", "QualityLow", "QualityMedium", "QualityHigh",
+                                  "QualityVeryHigh", "QualityUltra"})
+            names.push_back(s.entry("Options", level));
+        Json localized = {{"type", "LocalizedOptions"}, {"options", names}};
+        components.insert(components.begin() + 2, localized);
         children.push_back(
             object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
     }

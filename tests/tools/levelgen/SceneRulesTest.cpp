@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "render/WidgetPainter.h"
+#include "tests/support/ShownTexts.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/SceneText.h"
 
@@ -398,6 +399,13 @@ void everySpriteDrawn(const Scene& scene, Faults& faults) {
                    });
 }
 
+// Words written into a scene by hand, or a table entry short of a language, would show in one language only.
+void wordsFromTables(const Scene& scene, Faults& faults) {
+    testing::ShownTexts check(kContent);
+    for (const std::string& found : check.faults(scene.document, scene.name))
+        faults.push_back(found);
+}
+
 void quietStart(const Scene& scene, Faults& faults) {
     for (const std::string& warning : scene.warnings)
         fault(faults, scene, "-", "warning", warning);
@@ -417,6 +425,7 @@ const Rule kRules[] = {
     {"HostagesDoNotStrike", hostagesDoNotStrike},
     {"OneOfEachSingleInstanceType", singleInstances},
     {"EveryTextInSixLanguages", sixLanguages},
+    {"EveryShownWordFromAStringTable", wordsFromTables},
     {"NoWarningInTheFirst120Frames", quietStart},
     {"FootstepsHeardOnlyOnFoot", footstepsOnlyOnFoot},
     {"LanguageMenuStartsBeforeWhatReadsIt", languageMenuStartsFirst},
