@@ -130,6 +130,19 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         }
         world.step(dt);
         memoryLog.frameDone();
+        // A run whose record is cut short proves nothing: it ends here, saying why.
+        if (const auto& failure = world.trace().failure()) {
+            std::cerr << "error: cannot write the trace " << options.trace << " (" << *failure << ")\n";
+            ending = "a trace that could not be written";
+            exitCode = 4;
+            break;
+        }
+        if (memoryLog.failed()) {
+            std::cerr << "error: cannot write the memory log " << options.memoryLog << '\n';
+            ending = "a memory log that could not be written";
+            exitCode = 4;
+            break;
+        }
         if (scripted.failure()) {
             world.log().error(options.input.string() + ": " + *scripted.failure());
             // The error line above says what failed; the summary only points to it.
@@ -155,9 +168,13 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         exitCode = 1;
     }
     world.setProfiler(nullptr);
-    GameSetup::finish(world);
+    if (!GameSetup::finish(world) && exitCode == 0) exitCode = 4;
     if (recorder) recorder->finish();
     world.trace().flush();
+    if (const auto& failure = world.trace().failure(); failure && exitCode != 4) {
+        std::cerr << "error: cannot write the trace " << options.trace << " (" << *failure << ")\n";
+        exitCode = 4;
+    }
     std::cout << "summary: scene " << world.scenes().activeSceneName() << ", " << world.time().frameCount
               << " frames, " << shortNumber(world.time().time) << " s game time, ended by " << ending << '\n';
     if (options.profile && !writeProfile(profiler, options.profileFile) && exitCode == 0) exitCode = 2;

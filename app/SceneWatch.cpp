@@ -30,13 +30,13 @@ std::optional<SceneWatch::Stamp> SceneWatch::stamp() const {
     return now;
 }
 
-void SceneWatch::poll() {
+bool SceneWatch::poll() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastLook_ < kLookEvery) return;
+    if (now - lastLook_ < kLookEvery) return false;
     lastLook_ = now;
     std::optional<Stamp> current = stamp();
     // A file being replaced can be missing for a moment; the next look sees the new one.
-    if (!current || current == seen_) return;
+    if (!current || current == seen_) return false;
     seen_ = current;
     try {
         BuiltScene built = world_.scenes().buildNow(file_.string());
@@ -51,6 +51,7 @@ void SceneWatch::poll() {
         for (const std::string& fault : e.faults())
             std::cerr << fault << '\n';
     }
+    return true;
 }
 
 } // namespace steppe

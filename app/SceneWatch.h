@@ -17,8 +17,8 @@ public:
     SceneWatch(World& world, const std::string& scene);
 
     // Between frames, once a displayed frame: looks at the file at most every quarter second of wall
-    // time and loads it again when it has changed.
-    void poll();
+    // time and loads it again when it has changed. True when it tried, so the notice may have changed.
+    bool poll();
     const std::string& notice() const { return notice_; }
     const std::filesystem::path& file() const { return file_; }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/storage/StoreService.h"
 #include "render/FrameRate.h"
 #include "render/Renderer.h"
 #include "render/SdlEventScript.h"
@@ -108,6 +109,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     int64_t stepsAsked = 0;
     int exitCode = 0;
     bool ended = false;
+    Stores& stores = world.service<StoreService>().stores();
+    bool toldOfFailedSave = false;
     while (!ended) {
         int64_t steps = 1;
         if (!screenshot) {
@@ -127,14 +130,18 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         for (int64_t i = 0; i < steps && !ended; ++i) {
             world.step(dt);
             world.trace().flush();
+            // The player hears of it once, the first time a save fails; the game keeps trying every frame.
+            if (!toldOfFailedSave && stores.failing()) {
+                toldOfFailedSave = true;
+                renderer.notice("Your progress could not be saved; the game keeps trying.");
+            }
+            if (toldOfFailedSave && !stores.failing()) renderer.notice("");
             if (screenshot) continue;
             if (options.frames && world.time().frameCount >= *options.frames) ended = true;
             if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
         }
-        if (watch) {
-            watch->poll();
-            renderer.setNotice(watch->notice());
-        }
+        // Only a load tried anew changes the notice, so the save's own notice is not cleared every frame.
+        if (watch && watch->poll()) renderer.notice(watch->notice());
         world.draw();
         if (screenshot && world.time().frameCount >= screenshotFrame) {
             if (!window->writePng(windowOptions.screenshot)) {
@@ -145,9 +152,14 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         }
         window->swap();
     }
-    GameSetup::finish(world);
+    if (!GameSetup::finish(world) && exitCode == 0) exitCode = 4;
     if (recorder) recorder->finish();
     world.trace().flush();
+    if (world.trace().failure() && exitCode == 0) {
+        std::cerr << "error: cannot write the trace " << options.trace << " (" << *world.trace().failure()
+                  << ")\n";
+        exitCode = 4;
+    }
     return exitCode;
 }
 

@@ -587,6 +587,10 @@ FrameRate& Renderer::frameRate() {
     return impl_->frameRate;
 }
 
+void Renderer::notice(std::string text) {
+    impl_->notice = std::move(text);
+}
+
 void Renderer::draw() {
     if (!attached()) return;
     impl_->advanceParticles();
@@ -597,13 +601,9 @@ void Renderer::draw() {
     if (impl_->lastDraw)
         impl_->frameRate.frame(std::chrono::duration<double>(now - *impl_->lastDraw).count());
     impl_->lastDraw = now;
-    std::string label = impl_->frameRate.shown() ? impl_->frameRate.text() : std::string();
+    std::string label = impl_->frameRate.shown() ? impl_->frameRate.text() : "";
     if (!impl_->notice.empty()) label += (label.empty() ? "" : "   ") + impl_->notice;
-    impl_->widgets->paintLabel(label, impl_->width, impl_->height);
-}
-
-void Renderer::setNotice(std::string text) {
-    impl_->notice = std::move(text);
+    if (!label.empty()) impl_->widgets->paintLabel(label, impl_->width, impl_->height);
 }
 
 void Renderer::sceneUnloading() {

@@ -15,7 +15,7 @@ class FrameRate;
 // place of the main camera when there is one, every camera in depth order (its before- and after-draw
 // hooks around it) with lit shapes and character figures, the scene fog, trails
 // and particles, at the quality's resolution scale; then the canvases at full resolution on top.
-// Last the frame-rate display, when it is shown, and a notice, when there is one, over everything.
+// Last the frame-rate display, when it is shown, over everything.
 // Until `attach` is called (the headless runner never does) drawing does nothing.
 class Renderer : public WorldService {
 public:
@@ -29,8 +29,8 @@ public:
     bool attached() const;
     TextShaper& shaper();
     FrameRate& frameRate();
-    // A line shown over everything until cleared (a scene file that was refused while watched).
-    void setNotice(std::string text);
+    // A line for the player over everything, beside the frame rate; empty to take it away.
+    void notice(std::string text);
 
     void draw() override;
     void sceneUnloading() override;
