@@ -33,6 +33,8 @@ Input::Input(World&) {}
 
 void Input::endOfFrame() {
     keys_.rollOver();
+    boundKeys_.rollOver();
+    focusLost_ = false;
     virtualButtons_.rollOver();
     mouseButtons_.rollOver();
     for (const std::string& name : tapped_)
@@ -56,15 +58,32 @@ float Input::getAxis(std::string_view name) const {
 }
 
 bool Input::getKey(std::string_view name) const {
-    return !reset_ && has(keys_.held, name);
+    return !reset_ && (has(keys_.held, name) || has(boundKeys_.held, name));
 }
 
 bool Input::getKeyDown(std::string_view name) const {
-    return !reset_ && has(keys_.down, name);
+    return !reset_ && (has(keys_.down, name) || has(boundKeys_.down, name));
 }
 
 bool Input::getKeyUp(std::string_view name) const {
-    return !reset_ && has(keys_.up, name);
+    return !reset_ && (has(keys_.up, name) || has(boundKeys_.up, name));
+}
+
+void Input::holdBoundKey(std::string_view name) {
+    boundKeys_.press(name);
+}
+
+void Input::releaseBoundKey(std::string_view name) {
+    boundKeys_.release(name);
+}
+
+void Input::setFocus(bool focused) {
+    if (focused == focused_) return;
+    Feed feed{Feed::Kind::Focus, {}, 0, 0, TouchPhase::Began, {}};
+    feed.focused = focused;
+    fed(feed);
+    focused_ = focused;
+    if (!focused) focusLost_ = true;
 }
 
 bool Input::getMouseButton(int button) const {
