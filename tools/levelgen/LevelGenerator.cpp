@@ -259,6 +259,19 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     return steps;
 }
 
+// Walls across both ends of the ground as the story left it (a race stretches it), on its last metre, so
+// no edge is left to walk off.
+void LevelGenerator::closeRoadEnds(Json& objects) const {
+    Json* ground = findObject(objects, "Ground");
+    if (!ground) return;
+    Json* box = findComponent(*ground, "BoxCollider");
+    if (!box) return;
+    const double centre = (*ground)["transform"]["position"][2].get<double>();
+    const double half = (*box)["size"][2].get<double>() / 2;
+    append(objects,
+           part("road-ends").objects({{"start", centre - half + 0.5}, {"end", centre + half - 0.5}}));
+}
+
 Json LevelGenerator::level(const LevelRow& row) const {
     Road road(row);
     Json objects = Json::array();
@@ -294,6 +307,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
     addStory(document, row,
              {[this](const std::string& name) -> const Fragment& { return part(name); },
               [&](const std::string& key) { return strings("missions", key, row.level); }});
+    closeRoadEnds(document["objects"]);
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))

@@ -45,6 +45,7 @@ private:
     void addSoldiers(const LevelRow& row, Json& objects) const;
     void addGoal(const LevelRow& row, Json& objects) const;
     void addDeer(const LevelRow& row, Json& objects) const;
+    void closeRoadEnds(Json& objects) const;
     void addVillagers(const LevelRow& row, Json& objects) const;
     void addAllies(const LevelRow& row, Json& objects) const;
     void addWolves(const LevelRow& row, Json& objects) const;
