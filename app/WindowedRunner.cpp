@@ -122,6 +122,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             world.trace().flush();
             if (screenshot) continue;
             if (options.frames && world.time().frameCount >= *options.frames) ended = true;
+            if (world.service<Device>().quitRequested()) ended = true;
             if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
         }
         world.draw();

@@ -68,6 +68,8 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
         if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }
+    if (fs::exists(content_ / "settings/bindings.json"))
+        bindings_ = JsonFile::read(content_ / "settings/bindings.json");
 }
 
 const Fragment& LevelGenerator::part(const std::string& name) const {
@@ -259,6 +261,38 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     return steps;
 }
 
+// The pause panel opens the controls help, which hides the retry and menu buttons drawn over it while open.
+void LevelGenerator::addControlsHelp(Json& objects, int level) const {
+    Json* pausePanel = findObject(objects, "PauseMenuPanel");
+    if (!pausePanel || bindings_.is_null()) return;
+    Json& children = (*pausePanel)["children"];
+    Json button = {
+        {"id", "KontrolButon"},
+        {"name", "KontrolButon"},
+        {"components",
+         {{{"type", "RectTransform"},
+           {"anchorMin", {0.5, 0.5}},
+           {"anchorMax", {0.5, 0.5}},
+           {"anchoredPosition", {0, -230}},
+           {"sizeDelta", {260, 60}}},
+          {{"type", "Image"}, {"color", {0.35, 0.3, 0.25, 0.95}}},
+          {{"type", "Button"},
+           {"onClick",
+            {{{"target", "ControlsHelp"}, {"method", "setActive"}, {"arg", true}},
+             {{"target", "GameOverPanel"}, {"method", "setActive"}, {"arg", false}}}}}}},
+        {"children",
+         {{{"name", "KontrolButonYazi"},
+           {"components",
+            {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
+             {{"type", "Text"}, {"fontSize", 24}, {"alignment", "MiddleCenter"}, {"raycastTarget", false}},
+             {{"type", "LocalizedText"}, {"text", {{"table", "Options"}, {"key", "Controls"}}}}}}}}}};
+    children.push_back(std::move(button));
+    children.push_back(controlsHelp(
+        tables_, bindings_, "Level" + std::to_string(level),
+        Json::array({Json{{"target", "ControlsHelp"}, {"method", "setActive"}, {"arg", false}},
+                     Json{{"target", "GameOverPanel"}, {"method", "setActive"}, {"arg", true}}})));
+}
+
 // Walls across both ends of the ground as the story left it (a race stretches it), on its last metre, so
 // no edge is left to walk off.
 void LevelGenerator::closeRoadEnds(Json& objects) const {
@@ -308,6 +342,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
              {[this](const std::string& name) -> const Fragment& { return part(name); },
               [&](const std::string& key) { return strings("missions", key, row.level); }});
     closeRoadEnds(document["objects"]);
+    addControlsHelp(document["objects"], row.level);
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))
@@ -330,7 +365,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
 std::map<std::string, Json> LevelGenerator::build() const {
     std::map<std::string, Json> scenes;
-    buildMenuScenes(tables_, scenes);
+    buildMenuScenes(tables_, bindings_, scenes);
     // The menu shows the same purse as the heads-up display, icons and all.
     mergeOverrides(scenes["Menu"], JsonFile::read(content_ / "levels/parts/purse-icons.json"));
     for (const LevelRow& row : rows_)

@@ -46,6 +46,7 @@ private:
     void addGoal(const LevelRow& row, Json& objects) const;
     void addDeer(const LevelRow& row, Json& objects) const;
     void closeRoadEnds(Json& objects) const;
+    void addControlsHelp(Json& objects, int level) const;
     void addVillagers(const LevelRow& row, Json& objects) const;
     void addAllies(const LevelRow& row, Json& objects) const;
     void addWolves(const LevelRow& row, Json& objects) const;
@@ -57,6 +58,7 @@ private:
     std::vector<LevelRow> rows_;
     std::map<std::string, Fragment> parts_;
     std::map<std::string, Json> tables_;
+    Json bindings_;
     SceneWritten written_;
 };
 

@@ -12,6 +12,12 @@ namespace steppe::levelgen {
 // file so its behaviours start with the scene; the last object hides all but the main panel at once.
 // `tables` are the string tables by name; a label whose key lacks one of the six languages is refused,
 // naming the scene and the key.
-void buildMenuScenes(const std::map<std::string, Json>& tables, std::map<std::string, Json>& scenes);
+// `bindings` is content/settings/bindings.json (null: no controls screen).
+void buildMenuScenes(const std::map<std::string, Json>& tables, const Json& bindings,
+                     std::map<std::string, Json>& scenes);
+
+// A level's controls help: the actions' keys and pad buttons, read only; `back` closes it.
+Json controlsHelp(const std::map<std::string, Json>& tables, const Json& bindings, const std::string& scene,
+                  Json back);
 
 } // namespace steppe::levelgen
