@@ -261,6 +261,39 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     return steps;
 }
 
+// A crosshair in the middle of the heads-up display, under the menus, seen only while aiming.
+void LevelGenerator::addCrosshair(Json& objects) const {
+    Json* hud = findObject(objects, "HUD");
+    if (!hud) return;
+    auto bar = [](const std::string& name, double x, double y, double w, double h) {
+        return Json{
+            {"name", name},
+            {"components",
+             {{{"type", "RectTransform"},
+               {"anchorMin", {0.5, 0.5}},
+               {"anchorMax", {0.5, 0.5}},
+               {"anchoredPosition", {x, y}},
+               {"sizeDelta", {w, h}}},
+              {{"type", "Image"}, {"color", {1, 1, 1, 0.9}}, {"raycastTarget", false}, {"enabled", false}}}}};
+    };
+    Json crosshair = {{"id", "Nisangah"},
+                      {"name", "Nisangah"},
+                      {"components",
+                       {{{"type", "RectTransform"},
+                         {"anchorMin", {0.5, 0.5}},
+                         {"anchorMax", {0.5, 0.5}},
+                         {"sizeDelta", {40, 40}}},
+                        {{"type", "AimCrosshair"}, {"arrows", {{"ref", "SilahButton"}}}}}},
+                      {"children",
+                       {bar("NisangahSol", -13, 0, 14, 3), bar("NisangahSag", 13, 0, 14, 3),
+                        bar("NisangahUst", 0, 13, 3, 14), bar("NisangahAlt", 0, -13, 3, 14),
+                        bar("NisangahOrta", 0, 0, 3, 3)}}};
+    Json& children = (*hud)["children"];
+    auto at = std::find_if(children.begin(), children.end(),
+                           [](const Json& o) { return o.value("name", "") == "PauseMenu"; });
+    children.insert(at, std::move(crosshair));
+}
+
 // The pause panel opens the controls help, which hides the retry and menu buttons drawn over it while open.
 void LevelGenerator::addControlsHelp(Json& objects, int level) const {
     Json* pausePanel = findObject(objects, "PauseMenuPanel");
@@ -343,6 +376,7 @@ Json LevelGenerator::level(const LevelRow& row) const {
               [&](const std::string& key) { return strings("missions", key, row.level); }});
     closeRoadEnds(document["objects"]);
     addControlsHelp(document["objects"], row.level);
+    addCrosshair(document["objects"]);
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))

@@ -47,6 +47,7 @@ private:
     void addDeer(const LevelRow& row, Json& objects) const;
     void closeRoadEnds(Json& objects) const;
     void addControlsHelp(Json& objects, int level) const;
+    void addCrosshair(Json& objects) const;
     void addVillagers(const LevelRow& row, Json& objects) const;
     void addAllies(const LevelRow& row, Json& objects) const;
     void addWolves(const LevelRow& row, Json& objects) const;
