@@ -162,3 +162,96 @@ TEST(Controls, EveryActionOnScreenHasAKeyAndAPadButtonAndNoTwoShareOne) {
 
 } // namespace
 } // namespace steppe
+
+namespace steppe {
+namespace {
+
+struct Played {
+    int exitCode;
+    std::string output;
+    std::vector<Json> trace;
+};
+
+Played play(const TempDir& dir, const std::string& scene, const Json& script, const std::string& name,
+            double seconds = 3) {
+    std::ofstream(dir.path / (name + ".json")) << script.dump();
+    std::filesystem::create_directories(dir.path / "data");
+    RunResult run = runSteppe("--headless --scene " + scene + " --language en --seconds " +
+                              std::to_string(seconds) + " --data-dir " + (dir.path / "data").string() +
+                              " --input " + (dir.path / (name + ".json")).string() + " --trace " +
+                              (dir.path / (name + ".jsonl")).string());
+    return {run.exitCode, run.output, traceOf(dir.path / (name + ".jsonl"))};
+}
+
+std::vector<std::string> textsOf(const std::vector<Json>& trace, const std::string& object) {
+    std::vector<std::string> out;
+    for (const Json& line : trace)
+        if (line["kind"] == "text" && line["object"] == object) out.push_back(line["text"]);
+    return out;
+}
+
+Json toTheControls(Json then) {
+    Json script = {{{"at", 0.5}, {"click", "Ayarlar"}},
+                   {{"at", 0.6}, {"click", "KontrollerButon"}},
+                   {{"at", 0.7}, {"click", "ControlsPanelDegistir_attack"}}};
+    for (Json& step : then)
+        script.push_back(std::move(step));
+    return script;
+}
+
+TEST(ControlsScreen, AttackReboundToAnotherKeyAnswersToItAfterARestartAndNoLongerToTheOld) {
+    TempDir dir;
+    Played menu = play(dir, "Menu", toTheControls({{{"at", 0.8}, {"key", "g"}}}), "menu");
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    EXPECT_EQ(textsOf(menu.trace, "ControlsPanelMesaj"),
+              (std::vector<std::string>{"Press a new key for Attack", ""}));
+    // The row shows the new key in the screen that took it.
+    const std::vector<std::string> keys = textsOf(menu.trace, "Tuslar");
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "G"), keys.end());
+
+    Played level = play(dir, "Level1", {{{"at", 1}, {"key", "j"}}, {{"at", 1.5}, {"key", "g"}}}, "level");
+    ASSERT_EQ(level.exitCode, 0) << level.output;
+    std::vector<int> frames;
+    for (const Json& line : level.trace)
+        if (line["kind"] == "click" && line["object"] == "Saldir") frames.push_back(line["frame"]);
+    EXPECT_EQ(frames, std::vector<int>{90});
+}
+
+TEST(ControlsScreen, AKeyAnotherActionHoldsIsRefusedNamingThatAction) {
+    TempDir dir;
+    Played menu = play(dir, "Menu", toTheControls({{{"at", 0.8}, {"key", "e"}}}), "menu");
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    EXPECT_EQ(textsOf(menu.trace, "ControlsPanelMesaj"),
+              (std::vector<std::string>{"Press a new key for Attack",
+                                        "That key is already used by Take the item"}));
+    for (const Json& line : menu.trace)
+        EXPECT_FALSE(line["kind"] == "store" && line.value("key", "") == "Binding_attack") << line;
+}
+
+TEST(ControlsScreen, TheMenuQuitsTheGame) {
+    TempDir dir;
+    Played menu = play(dir, "Menu", {{{"at", 0.5}, {"click", "Cikis"}}}, "quit", 5);
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    EXPECT_NE(menu.output.find("ended by the quit button"), std::string::npos) << menu.output;
+    EXPECT_LT(menu.trace.back()["frame"].get<int>(), 40);
+}
+
+TEST(ControlsScreen, TheCrosshairShowsWhileAimingOnly) {
+    TempDir dir;
+    const std::string dot = "Nisangah/NisangahOrta/Image.enabled";
+    Played level = play(dir, "Level1",
+                        {{{"at", 0.5}, {"probe", dot}},
+                         {{"at", 1}, {"key", "q"}},
+                         {{"at", 1.2}, {"probe", dot}},
+                         {{"at", 1.5}, {"key", "x"}},
+                         {{"at", 1.7}, {"probe", dot}}},
+                        "aim");
+    ASSERT_EQ(level.exitCode, 0) << level.output;
+    std::vector<bool> seen;
+    for (const Json& line : level.trace)
+        if (line["kind"] == "probe") seen.push_back(line["value"]);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+}
+
+} // namespace
+} // namespace steppe
