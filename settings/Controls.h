@@ -49,6 +49,7 @@ public:
     // The next key (or pad button) pressed goes to this action, unless another action holds it.
     void listen(std::string_view action);
     bool listening() const { return !listening_.empty(); }
+    void stopListening() { listening_.clear(); }
     // The outcome of the last rebind, once; empty while none is new.
     std::optional<Rebind> takeRebind();
 

@@ -32,6 +32,8 @@ void ControlsPanel::OnEnable() {
 }
 
 void ControlsPanel::OnDisable() {
+    // A key pressed after the screen is gone is the game's again, not a new binding.
+    world().service<Controls>().stopListening();
     // Its screen went away under it (the pause panel closed): it opens closed next time.
     if (gameObject().activeSelf()) gameObject().setActive(false);
 }
