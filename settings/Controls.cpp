@@ -53,8 +53,8 @@ const std::map<std::string, std::string, std::less<>> kSymbolKeys = {{"up", "↑
                                                                      {"joystick right trigger", "RT"}};
 
 // SDL's numbering of a pad's buttons, as the caps read on the usual pad.
-constexpr std::array<const char*, 15> kPadCaps = {"A",  "B",  "X",  "Y", "",  "",  "", "LS",
-                                                  "RS", "LB", "RB", "↑", "↓", "←", "→"};
+constexpr std::array<const char*, 16> kPadCaps = {"A",  "B",  "X",  "Y", "",  "",  "",  "LS",
+                                                  "RS", "LB", "RB", "↑", "↓", "←", "→", "M1"};
 
 } // namespace
 
