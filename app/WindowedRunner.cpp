@@ -120,6 +120,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         for (int64_t i = 0; i < steps && !ended; ++i) {
             world.step(dt);
             world.trace().flush();
+            if (i == 0) window->motionTaken();
             if (screenshot) continue;
             if (options.frames && world.time().frameCount >= *options.frames) ended = true;
             if (world.service<Device>().quitRequested()) ended = true;

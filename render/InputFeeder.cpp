@@ -138,6 +138,13 @@ float InputFeeder::keyAxis(std::string_view negativeA, std::string_view negative
     return value;
 }
 
+void InputFeeder::motionTaken() {
+    if (mouseMotion_ == Vec2{}) return;
+    mouseMotion_ = {};
+    input_.setAxis("Mouse X", 0);
+    input_.setAxis("Mouse Y", 0);
+}
+
 void InputFeeder::endFrame() {
     float horizontal = keyAxis("a", "left", "d", "right");
     float vertical = keyAxis("s", "down", "w", "up");

@@ -52,6 +52,9 @@ public:
     static constexpr std::string_view kRightTrigger = "joystick right trigger";
     // After the events of a frame: axes take what the keys and sticks now say.
     void endFrame();
+    // The display frame's first step has taken its drag: the steps after it in the same display frame
+    // see no more of it, so a slow display never turns the camera further than the hand did.
+    void motionTaken();
 
 private:
     float keyAxis(std::string_view negativeA, std::string_view negativeB, std::string_view positiveA,

@@ -186,6 +186,10 @@ bool Window::pumpEvents(World& world) {
     return open;
 }
 
+void Window::motionTaken() {
+    if (impl_->feeder) impl_->feeder->motionTaken();
+}
+
 void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);
 }

@@ -111,8 +111,9 @@ private:
 
     struct Switches {
         std::set<std::string, std::less<>> held, down, up;
-        void press(std::string_view name);
-        void release(std::string_view name);
+        // Quietly: held or let go without a down or up, while the other source of the same key holds it.
+        void press(std::string_view name, bool quietly = false);
+        void release(std::string_view name, bool quietly = false);
         void rollOver();
     };
 

@@ -51,24 +51,24 @@ Json quitAt(int n) {
     return frame(n, {{"quit", true}});
 }
 
-// A key, pad button, trigger or the mouse's middle button, down at `n` and up two frames later.
-std::vector<Json> pressOf(const std::string& name, int n) {
+// A key, pad button, trigger or the mouse's middle button, down at `n` and up `held` frames later.
+std::vector<Json> pressOf(const std::string& name, int n, int held = 2) {
     const std::string pad = "joystick button ";
     if (name.starts_with(pad)) {
         int button = std::stoi(name.substr(pad.size()));
         return {frame(n, {{"controllerButton", {{"button", button}, {"down", true}}}}),
-                frame(n + 2, {{"controllerButton", {{"button", button}, {"down", false}}}})};
+                frame(n + held, {{"controllerButton", {{"button", button}, {"down", false}}}})};
     }
     if (name == "joystick left trigger" || name == "joystick right trigger") {
         const std::string axis = name == "joystick left trigger" ? "lefttrigger" : "righttrigger";
         return {frame(n, {{"controllerAxis", {{"axis", axis}, {"value", 32767}}}}),
-                frame(n + 2, {{"controllerAxis", {{"axis", axis}, {"value", 0}}}})};
+                frame(n + held, {{"controllerAxis", {{"axis", axis}, {"value", 0}}}})};
     }
     if (name == "mouse 2")
-        return {
-            frame(n, {{"mouseButton", {{"x", 900}, {"y", 600}, {"button", "middle"}, {"down", true}}}}),
-            frame(n + 2, {{"mouseButton", {{"x", 900}, {"y", 600}, {"button", "middle"}, {"down", false}}}})};
-    return {frame(n, {{"key", name}}), frame(n + 2, {{"key", name}, {"down", false}})};
+        return {frame(n, {{"mouseButton", {{"x", 900}, {"y", 600}, {"button", "middle"}, {"down", true}}}}),
+                frame(n + held,
+                      {{"mouseButton", {{"x", 900}, {"y", 600}, {"button", "middle"}, {"down", false}}}})};
+    return {frame(n, {{"key", name}}), frame(n + held, {{"key", name}, {"down", false}})};
 }
 
 float yawOf(const Json& rotation) {
@@ -165,14 +165,17 @@ std::vector<Session> sessions() {
                         s.events.push_back(e);
                     at = 15;
                 }
-                for (Json& e : pressOf(key, at))
+                // A held key is held long enough to be seen held even when a slow display runs several
+                // frames at once and takes the key's down and up together.
+                const int held = action.contains("press") ? 2 : 30;
+                for (Json& e : pressOf(key, at, held))
                     s.events.push_back(e);
-                s.events.push_back(quitAt(at + 10));
+                s.events.push_back(quitAt(at + held + 10));
                 if (action.contains("press")) {
                     s.shows.push_back(R"("kind":"click","object":")" + action["press"][0].get<std::string>() +
                                       "\"");
                 } else {
-                    s.probes.push_back({at + 1, "input:button:" + action["hold"].get<std::string>()});
+                    s.probes.push_back({at + held - 2, "input:button:" + action["hold"].get<std::string>()});
                     s.check = [](const std::vector<Json>& v) { EXPECT_EQ(v[0]["engine"], true); };
                 }
                 all.push_back(std::move(s));

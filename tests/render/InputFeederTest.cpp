@@ -204,3 +204,17 @@ TEST_F(Fed, LeftButtonIsTheMousePointer) {
     EXPECT_EQ(input.pointerChanges()[0].position, Vec2(30, 40));
     EXPECT_TRUE(input.getMouseButtonDown(0));
 }
+
+// A display frame late by several steps runs them all on one pump of events: the drag turns once.
+TEST_F(Fed, ADragIsTakenByTheFirstStepOfADisplayFrameOnly) {
+    frame([&] {
+        feed.mouseButton(1, true, {150, 100});
+        feed.mouseMoved({170, 100}, {20, 0});
+    });
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 2.0f);
+    step();
+    feed.motionTaken();
+    EXPECT_EQ(input.getAxis("Mouse X"), 0);
+    step();
+    EXPECT_EQ(input.getAxis("Mouse X"), 0);
+}
