@@ -89,17 +89,23 @@ const Controls::Action* Controls::action(std::string_view name) const {
     return it == actions_.end() ? nullptr : &*it;
 }
 
+// The player's key for an action, if he chose one: a digit key set by hand reads back as a number.
+std::optional<std::string> Controls::storedKey(const std::string& key) const {
+    const StoreValue value = world_.service<StoreService>().plain().value(key);
+    if (const auto* text = std::get_if<std::string>(&value); text && !text->empty()) return *text;
+    if (const auto* number = std::get_if<std::int32_t>(&value)) return std::to_string(*number);
+    return std::nullopt;
+}
+
 std::vector<std::string> Controls::keysOf(const Action& action) const {
-    PlainStore& plain = world_.service<StoreService>().plain();
-    const std::string stored = std::string(kStoreKey) + action.name;
-    if (!action.fixed && plain.exists(stored)) return {plain.getString(stored)};
+    if (action.fixed) return action.keys;
+    if (auto stored = storedKey(kStoreKey + action.name)) return {*stored};
     return action.keys;
 }
 
 std::vector<std::string> Controls::padOf(const Action& action) const {
-    PlainStore& plain = world_.service<StoreService>().plain();
-    const std::string stored = std::string(kPadStoreKey) + action.name;
-    if (!action.fixed && plain.exists(stored)) return {plain.getString(stored)};
+    if (action.fixed) return action.pad;
+    if (auto stored = storedKey(kPadStoreKey + action.name)) return {*stored};
     return action.pad;
 }
 
@@ -214,8 +220,8 @@ void Controls::rebind(std::string_view key) {
     if (const Action* other = holderOf(key, *a)) {
         outcome.clash = other->name;
     } else {
-        const char* prefix = isPad(key) ? kPadStoreKey : kStoreKey;
-        world_.service<StoreService>().plain().setString(std::string(prefix) + a->name, key);
+        const std::string& prefix = isPad(key) ? kPadStoreKey : kStoreKey;
+        world_.service<StoreService>().plain().setString(prefix + a->name, key);
     }
     rebind_ = std::move(outcome);
 }

@@ -58,11 +58,12 @@ public:
     // A text of the Options table in the current language.
     std::string text(std::string_view key) const;
 
-    static constexpr const char* kStoreKey = "Binding_";
-    static constexpr const char* kPadStoreKey = "PadBinding_";
+    static inline const std::string kStoreKey = "Binding_";
+    static inline const std::string kPadStoreKey = "PadBinding_";
 
 private:
     static bool isPad(std::string_view key);
+    std::optional<std::string> storedKey(const std::string& key) const;
     bool held(std::string_view key) const;
     bool wentDown(std::string_view key) const;
     std::vector<std::string> boundNames(const Action& action) const;

@@ -217,6 +217,21 @@ TEST(ControlsScreen, AttackReboundToAnotherKeyAnswersToItAfterARestartAndNoLonge
     EXPECT_EQ(frames, std::vector<int>{90});
 }
 
+// "7" written by hand with the store command is kept as a number, and still names the key.
+TEST(ControlsScreen, ADigitKeySetByHandInTheStoreIsTheKey) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "data");
+    ASSERT_EQ(runSteppe("store --data-dir " + (dir.path / "data").string() + " set plain Binding_attack 7")
+                  .exitCode,
+              0);
+    Played level = play(dir, "Level1", {{{"at", 1}, {"key", "j"}}, {{"at", 1.5}, {"key", "7"}}}, "level");
+    ASSERT_EQ(level.exitCode, 0) << level.output;
+    std::vector<int> frames;
+    for (const Json& line : level.trace)
+        if (line["kind"] == "click" && line["object"] == "Saldir") frames.push_back(line["frame"]);
+    EXPECT_EQ(frames, std::vector<int>{90});
+}
+
 TEST(ControlsScreen, AKeyAnotherActionHoldsIsRefusedNamingThatAction) {
     TempDir dir;
     Played menu = play(dir, "Menu", toTheControls({{{"at", 0.8}, {"key", "e"}}}), "menu");
