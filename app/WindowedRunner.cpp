@@ -4,11 +4,13 @@
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
 #include "app/Recorder.h"
+#include "app/SceneWatch.h"
 #include "platform/device/Device.h"
 #include "platform/device/SystemLinkOpener.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/storage/StoreService.h"
 #include "render/FrameLoop.h"
 #include "render/FrameRate.h"
 #include "render/Renderer.h"
@@ -26,6 +28,7 @@ namespace steppe {
 namespace {
 // A display frame late by more than this many steps drops the rest rather than racing to catch up.
 constexpr int64_t kMostStepsPerDisplayFrame = 5;
+using Clock = std::chrono::steady_clock;
 
 // Everything a windowed session holds, on the heap: in the browser the display frames run after run() has
 // given up its stack.
@@ -37,10 +40,11 @@ struct Session {
     std::optional<Window> window;
     SystemLinkOpener linkOpener; // outlives the world that calls it
     std::optional<World> world;
+    std::optional<SceneWatch> watch;
     Recorder* recorder = nullptr;
     int exitCode = 0;
+    bool toldOfFailedSave = false;
 };
-using Clock = std::chrono::steady_clock;
 } // namespace
 
 int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptions& startWindowOptions) {
@@ -96,7 +100,7 @@ int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptio
     world.service<Device>().setOpener([&linkOpener](const std::string& url) { return linkOpener.open(url); });
     // A player watching the bot play; the window's own input still reaches the game beside it.
     if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
-    if (!options.record.empty() || !windowOptions.noRecord) {
+    if (!options.record.empty() || (!windowOptions.noRecord && !windowOptions.watch)) {
         const bool asked = !options.record.empty();
         const std::filesystem::path folder = asked ? options.record : Recorder::newFolder(options.dataDir);
         session->recorder = &world.service<Recorder>();
@@ -111,6 +115,7 @@ int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptio
         }
     }
     GameSetup::startScene(world, *firstScene);
+    if (windowOptions.watch) session->watch.emplace(world, options.scene);
 
     // One display frame: false once the session is over. It reads the session only through `s`.
     auto displayFrame = [s = session, screenshot, screenshotFrame = std::max(1, options.frames.value_or(1)),
@@ -118,6 +123,9 @@ int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptio
                          ended = false]() mutable -> bool {
         World& world = *s->world;
         Window& window = *s->window;
+        Renderer& renderer = world.service<Renderer>();
+        Stores& stores = world.service<StoreService>().stores();
+        const HeadlessOptions& options = s->options;
         const auto stepTime = std::chrono::duration<double>(dt);
         int64_t steps = 1;
         if (!screenshot) {
@@ -137,10 +145,20 @@ int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptio
         for (int64_t i = 0; i < steps && !ended; ++i) {
             world.step(dt);
             world.trace().flush();
+            if (i == 0) window.motionTaken();
+            // The player hears of it once, the first time a save fails; the game keeps trying every frame.
+            if (!s->toldOfFailedSave && stores.failing()) {
+                s->toldOfFailedSave = true;
+                renderer.notice("Your progress could not be saved; the game keeps trying.");
+            }
+            if (s->toldOfFailedSave && !stores.failing()) renderer.notice("");
             if (screenshot) continue;
-            if (s->options.frames && world.time().frameCount >= *s->options.frames) ended = true;
-            if (s->options.seconds && world.time().unscaledTime >= *s->options.seconds - 1e-9) ended = true;
+            if (options.frames && world.time().frameCount >= *options.frames) ended = true;
+            if (world.service<Device>().quitRequested()) ended = true;
+            if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
         }
+        // Only a load tried anew changes the notice, so the save's own notice is not cleared every frame.
+        if (s->watch && s->watch->poll()) renderer.notice(s->watch->notice());
         world.draw();
         if (screenshot && world.time().frameCount >= screenshotFrame) {
             if (!window.writePng(s->windowOptions.screenshot)) {
@@ -153,9 +171,16 @@ int WindowedRunner::run(const HeadlessOptions& startOptions, const WindowedOptio
         return !ended;
     };
     auto end = [s = session]() -> int {
-        GameSetup::finish(*s->world);
+        World& world = *s->world;
+        s->watch.reset();
+        if (!GameSetup::finish(world) && s->exitCode == 0) s->exitCode = 4;
         if (s->recorder) s->recorder->finish();
-        s->world->trace().flush();
+        world.trace().flush();
+        if (world.trace().failure() && s->exitCode == 0) {
+            std::cerr << "error: cannot write the trace " << s->options.trace << " ("
+                      << *world.trace().failure() << ")\n";
+            s->exitCode = 4;
+        }
         return s->exitCode;
     };
     session.reset();

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     app.add_option("--fps", options.fps, "Frames per second of the fixed frame time");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames");
     app.add_option("--seconds", options.seconds, "Stop after S seconds of unscaled time")->excludes(frames);
-    app.add_option("--until", until, "Stop after the first trace line KIND:NAME");
+    app.add_option("--until", until,
+                   "Stop once the scene is won or lost, or after the first trace line KIND:NAME");
     app.add_option("--input", options.input, "Input script (JSON list of steps)");
     app.add_flag("--autoplay", options.autoplay, "The bot plays: the campaign from the splash, or the level");
     app.add_option("--trace", options.trace, "Write the trace (JSON lines) to this file");
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     app.add_flag("--no-record", window.noRecord, "Do not record the session");
     app.add_flag("--show-fps", window.showFps, "Show the frame rate from the start (F3 toggles it)");
     app.add_option("--sdl-events", window.sdlEvents, "Test only: raw SDL events pushed at given frames");
+    app.add_flag("--watch", window.watch, "Load the scene again whenever its file is saved");
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
@@ -112,6 +114,14 @@ int main(int argc, char** argv) {
         std::cerr << "error: --no-record is the window's; a headless run records only with --record DIR\n";
         return 2;
     }
+    if (headless && window.watch) {
+        std::cerr << "error: --watch is the window's: it loads the scene again as you edit it\n";
+        return 2;
+    }
+    if (window.watch && !options.record.empty()) {
+        std::cerr << "error: --watch cannot go with --record: a replay could not know of the edits\n";
+        return 2;
+    }
     if (headless && window.showFps) {
         std::cerr << "error: --show-fps is the window's; a headless run draws nothing\n";
         return 2;
@@ -120,10 +130,12 @@ int main(int argc, char** argv) {
     options.profile = profile->count() > 0;
     // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
     if (options.dataDir.empty() && !headless) options.dataDir = DataFolder::defaultPath();
-    if (!until.empty()) {
+    if (until == "won" || until == "lost") {
+        options.untilKind = until;
+    } else if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {
-            std::cerr << "error: --until is KIND:NAME, such as analytics:Level1Completed\n";
+            std::cerr << "error: --until is won, lost or KIND:NAME, such as analytics:Level1Completed\n";
             return 2;
         }
         options.untilKind = until.substr(0, colon);

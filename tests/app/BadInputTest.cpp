@@ -154,6 +154,8 @@ TEST(BadInput, EveryFrontDoorRefusesWithOneAnswerAndChangesNothing) {
          recording},
         {"a data folder that is a regular file", "--headless --frames 5 --data-dir " + notAFolder.string(),
          "is not a folder", notAFolder},
+        {"a data folder under a regular file",
+         "--headless --frames 5 --data-dir " + (notAFolder / "data").string(), "is not a folder", notAFolder},
         {"a guarded value that is not an integer",
          "store --data-dir " + saved.string() + " set guarded CurrentMoney abc", "abc", saved},
     };
