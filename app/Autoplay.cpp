@@ -118,7 +118,9 @@ struct Autoplay::Impl {
     World& world;
     ScriptedInput& scripted;
     std::ostream* report = nullptr;
+    // The steps of the scene under way: a whole campaign's would grow without end.
     std::vector<ScriptStep> steps;
+    int stepCount = 0;
 
     // What the bot holds now: only changes become steps.
     double horizontal = 0;
@@ -147,7 +149,7 @@ struct Autoplay::Impl {
 
     void act(const std::string& kind, Json body) {
         ScriptStep step;
-        step.index = static_cast<int>(steps.size());
+        step.index = stepCount++;
         step.at = unscaledNow();
         step.kind = kind;
         step.body = std::move(body);
@@ -581,6 +583,7 @@ struct Autoplay::Impl {
     }
 
     void loaded() {
+        steps.clear();
         scene = world.scenes().activeSceneName();
         levelStart = now();
         lowestHealth = std::numeric_limits<float>::infinity();

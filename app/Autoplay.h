@@ -25,7 +25,7 @@ public:
 
     // Where each win and loss is told, one line each; nowhere until set.
     void setReport(std::ostream& out);
-    // Every action so far, as the steps of an input script.
+    // Every action in the scene under way, as the steps of an input script.
     const std::vector<ScriptStep>& steps() const;
     // The same as an input script's JSON list.
     nlohmann::ordered_json script() const;

@@ -63,7 +63,7 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
             for (auto& warning : built.warnings)
                 out << "warning: " << warning << '\n';
             if (!isTemplate && staleBake(file, document, contentDir, sceneDirs))
-                out << "warning: " << file.string() << ": the navigation mesh baked beside it is stale (run "
+                out << "warning: " << file.string() << ": the navigation mesh baked beside it is stale or damaged (run "
                     << "levelgen)\n";
             out << file.string() << ": ok\n";
         } catch (const SceneError& e) {

@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
+#include "app/InputScript.h"
 #include "app/Recorder.h"
 #include "platform/device/Device.h"
 #include "platform/device/SystemLinkOpener.h"
@@ -89,6 +90,9 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             if (asked) return 2;
             // A session that cannot be recorded is still played.
             recorder = nullptr;
+        } else {
+            // The bot's presses, made as a player's, so a watched bot's session replays too.
+            world.service<ScriptedInput>().setAsPlayer(true);
         }
     }
     GameSetup::startScene(world, *firstScene);

@@ -13,6 +13,7 @@
 #include "platform/storage/StoreService.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace steppe {
 
@@ -45,7 +46,8 @@ void Figher::describe(Describe<Figher>& d) {
     d.field("Gaza", &Figher::Gaza);
     d.field("hitSound", &Figher::hitSound);
     d.field("SwordSound", &Figher::SwordSound);
-    d.field("hasar", &Figher::hasar);
+    // The start adds the sword bonus (50) and a special strike 100 more: both must still fit an int.
+    d.field("hasar", &Figher::hasar).atMost(std::numeric_limits<int>::max() - 150);
     d.field("koruma", &Figher::koruma);
     d.field("damage", &Figher::damage);
     d.field("impactTime", &Figher::impactTime).atLeast(0);

@@ -41,7 +41,7 @@ scripts/build-sanitizers.sh
 phase "fuzzing"
 fuzz_seconds=${FUZZ_SECONDS:-60}
 fuzz_work=$(mktemp -d)
-for target in scene_loader input_script store_file string_table; do
+for target in scene_loader input_script store_file string_table navmesh_bake; do
     tests/fuzz/corpus.sh "$target" "$fuzz_work/$target" build-fuzz/app/steppe
 done
 # Two at a time; a finding (a crash, a broken contract, an input over 5 s) is written to tests/fuzz/findings/
@@ -60,7 +60,7 @@ fuzz() {
 }
 export -f fuzz
 export fuzz_work fuzz_seconds
-printf '%s\n' scene_loader input_script store_file string_table | xargs -P 2 -I{} bash -c 'fuzz {}'
+printf '%s\n' scene_loader input_script store_file string_table navmesh_bake | xargs -P 2 -I{} bash -c 'fuzz {}'
 rm -rf "$fuzz_work"
 rmdir tests/fuzz/findings 2>/dev/null || true
 

@@ -89,6 +89,8 @@ size_t editDistance(std::string_view a, std::string_view b) {
 } // namespace
 
 std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known) {
+    // No name of ours is this long; comparing a huge one with every known name would take minutes.
+    if (wanted.size() > kLongestSearchedName) return {};
     // A third of the name may be wrong, at least two letters: "Figher" for "Fighter", not "Arrow" for "Boss".
     size_t allowed = std::max<size_t>(2, wanted.size() / 3);
     const std::string* best = nullptr;
@@ -181,7 +183,9 @@ const Json& DecodeContext::contentFile(const std::string& relativePath, ContentR
 void checkRange(const FieldInfo& field, const Json& value) {
     if (!value.is_number()) return;
     double v = value.get<double>();
+    // Whole numbers as they are written, so the limits of an int read exactly.
     auto format = [](double d) {
+        if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
         std::ostringstream s;
         s << d;
         return s.str();

@@ -212,7 +212,9 @@ private:
 
 void checkRange(const FieldInfo& field, const Json& value);
 
-// For a misspelt name: " (did you mean `BarUpdate`?)" with the nearest known name, or "" when none is near.
+// For a misspelt name: " (did you mean `BarUpdate`?)" with the nearest known name, or "" when none is near
+// or the name is longer than any name is searched for.
+inline constexpr size_t kLongestSearchedName = 200;
 std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known);
 
 namespace detail {

@@ -119,7 +119,8 @@ public:
                 auto it = ids_.find(l.id);
                 if (it == ids_.end()) {
                     if (l.component) faulty_.insert(l.component);
-                    fault("reference to \"" + l.id + "\" does not resolve" + didYouMean(l.id, idNames()));
+                    fault("reference to " + quotedName(l.id) + " does not resolve" +
+                          didYouMean(l.id, idNames()));
                     continue;
                 }
                 target = it->second;
@@ -250,7 +251,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
     place.object = quotedName(name);
     for (auto& [key, value] : j.items())
         if (!kObjectKeys.count(key))
-            fault("unknown key \"" + key + "\"" +
+            fault("unknown key " + quotedName(key) +
                   didYouMean(key, std::vector<std::string>(kObjectKeys.begin(), kObjectKeys.end())));
     auto owned = std::make_unique<GameObject>(name);
     GameObject& object = *owned;
@@ -272,7 +273,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
             std::string layer = jsonString(j, "layer", *this);
             if (!knowsLayer(layer)) {
                 const auto& known = builder_.layers();
-                fail("unknown layer \"" + layer + "\"" +
+                fail("unknown layer " + quotedName(layer) +
                      didYouMean(layer, std::vector<std::string>(known.begin(), known.end())));
             }
             object.setLayer(layer);
@@ -289,7 +290,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
             if (!t.is_object()) fail("\"transform\" must be an object");
             for (auto& [key, value] : t.items())
                 if (!kTransformKeys.count(key))
-                    fault("unknown transform key \"" + key + "\"" +
+                    fault("unknown transform key " + quotedName(key) +
                           didYouMean(key,
                                      std::vector<std::string>(kTransformKeys.begin(), kTransformKeys.end())));
             if (t.contains("position")) object.transform_.setLocalPosition(jsonVector(t, "position", *this));
@@ -323,7 +324,7 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
     if (!type) {
         place.component.clear();
-        fail("unknown component type \"" + typeName + "\"" +
+        fail("unknown component type " + quotedName(typeName) +
              didYouMean(typeName, TypeRegistry::instance().names()));
     }
     if (!type->create) fail("component type \"" + typeName + "\" cannot be placed in a scene");
@@ -334,7 +335,7 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     size_t faultsBefore = faults_.size();
     for (auto& [key, value] : j.items()) {
         if (key == "type") continue;
-        place.field = key;
+        place.field = shownName(key);
         if (key == "enabled") {
             if (!value.is_boolean())
                 fault("expected a bool, got " + jsonTypeName(value));
@@ -466,7 +467,7 @@ BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fil
         if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
         for (auto& [key, value] : document.items())
             if (!kSceneKeys.count(key))
-                ctx.fault("unknown key \"" + key + "\"" +
+                ctx.fault("unknown key " + quotedName(key) +
                           didYouMean(key, std::vector<std::string>(kSceneKeys.begin(), kSceneKeys.end())));
         if (document.contains("settings")) {
             if (!document["settings"].is_object())

@@ -17,6 +17,9 @@ input_script)
 string_table)
     copy content/localization/*.json
     ;;
+navmesh_bake)
+    copy content/scenes/Level1.navmesh content/scenes/Level21.navmesh content/scenes/Level50.navmesh
+    ;;
 store_file)
     for kind in fresh full played; do
         folder=$(mktemp -d)
