@@ -222,6 +222,17 @@ struct InstallKey::Impl {
         sodium_memzero(nameKey.data(), nameKey.size());
     }
 
+    void derive(const std::array<unsigned char, masterBytes>& master) {
+        static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
+        crypto_kdf_derive_from_key(nameKey.data(), nameKey.size(), nameSubKey, kdfContext, master.data());
+        crypto_kdf_derive_from_key(unversionedKey.data(), unversionedKey.size(), unversionedSubKey,
+                                   kdfContext, master.data());
+        crypto_kdf_derive_from_key(entryKey.data(), entryKey.size(), entrySubKey, kdfContext, master.data());
+        crypto_kdf_derive_from_key(ledgerKey.data(), ledgerKey.size(), ledgerSubKey, kdfContext,
+                                   master.data());
+        crypto_kdf_derive_from_key(countKey.data(), countKey.size(), countSubKey, kdfContext, master.data());
+    }
+
     std::optional<std::uint64_t> openCount(std::span<const unsigned char> sealed) const {
         if (sealed.empty()) return 0;
         const auto plain = unbox(sealed, countKey.data());
@@ -246,17 +257,7 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
         impl_->written = !impl_->made;
         if (impl_->made) impl_->unwritten = master;
     }
-    static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
-    crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), nameSubKey, kdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(impl_->unversionedKey.data(), impl_->unversionedKey.size(), unversionedSubKey,
-                               kdfContext, master.data());
-    crypto_kdf_derive_from_key(impl_->entryKey.data(), impl_->entryKey.size(), entrySubKey, kdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(impl_->ledgerKey.data(), impl_->ledgerKey.size(), ledgerSubKey, kdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(impl_->countKey.data(), impl_->countKey.size(), countSubKey, kdfContext,
-                               master.data());
+    impl_->derive(master);
     sodium_memzero(master.data(), master.size());
     impl_->commits = impl_->openCount(count);
 }
@@ -265,6 +266,17 @@ void InstallKey::keep() {
     if (impl_->written || impl_->file.empty()) return;
     impl_->written = true;
     std::string why;
+    // Another process starting on the same new folder may have written its key since this one looked: that
+    // key is the folder's, and this one is dropped before it sealed anything kept.
+    std::array<unsigned char, masterBytes> theirs{};
+    std::vector<unsigned char> count;
+    if (readKey(impl_->file, theirs, count, why)) {
+        impl_->derive(theirs);
+        impl_->commits = impl_->openCount(count);
+        sodium_memzero(theirs.data(), theirs.size());
+        sodium_memzero(impl_->unwritten.data(), impl_->unwritten.size());
+        return;
+    }
     if (!writeKey(impl_->file, impl_->unwritten, why, impl_->observer))
         report(impl_->observer, true,
                "install key " + impl_->file.string() + " could not be written (" + why +
