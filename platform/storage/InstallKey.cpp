@@ -215,8 +215,10 @@ struct InstallKey::Impl {
     bool made = false;
     bool written = false;
     std::optional<std::uint64_t> commits = 0;
+    int countFile = -1; // the key file, held open for the count once it is first raised
 
     ~Impl() {
+        if (countFile >= 0) ::close(countFile);
         for (auto* key : {&unversionedKey, &entryKey, &ledgerKey, &countKey, &unwritten})
             sodium_memzero(key->data(), key->size());
         sodium_memzero(nameKey.data(), nameKey.size());
@@ -292,26 +294,34 @@ std::optional<std::uint64_t> InstallKey::commits() const {
 // count that cannot be written only lags, which lets through an old copy but never refuses a good one.
 void InstallKey::countCommits(std::uint64_t commits) {
     if (!impl_->written || impl_->file.empty()) return;
-    const int fd = ::open(impl_->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return;
+    if (impl_->countFile < 0) {
+        const int fd = ::open(impl_->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat info {};
+        if (fd < 0) return;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return;
+        }
+        impl_->countFile = fd;
+    }
+    const int fd = impl_->countFile;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fcntl(fd, F_SETLKW, &lock) == 0) {
-        std::array<unsigned char, countBytes> found{};
-        const ssize_t got = pread(fd, found.data(), found.size(), masterBytes);
-        const auto kept = got == static_cast<ssize_t>(countBytes) ? impl_->openCount(found)
-                                                                  : std::optional<std::uint64_t>(0);
-        if (!kept || *kept < commits) {
-            InstallKey::Bytes plain;
-            putNumber(plain, commits);
-            const InstallKey::Bytes sealed = box(plain, impl_->countKey.data());
-            if (pwrite(fd, sealed.data(), sealed.size(), masterBytes) == static_cast<ssize_t>(sealed.size()))
-                impl_->commits = commits;
-        }
+    if (fcntl(fd, F_SETLKW, &lock) != 0) return;
+    std::array<unsigned char, countBytes> found{};
+    const ssize_t got = pread(fd, found.data(), found.size(), masterBytes);
+    const auto kept =
+        got == static_cast<ssize_t>(countBytes) ? impl_->openCount(found) : std::optional<std::uint64_t>(0);
+    if (!kept || *kept < commits) {
+        InstallKey::Bytes plain;
+        putNumber(plain, commits);
+        const InstallKey::Bytes sealed = box(plain, impl_->countKey.data());
+        if (pwrite(fd, sealed.data(), sealed.size(), masterBytes) == static_cast<ssize_t>(sealed.size()))
+            impl_->commits = commits;
     }
-    ::close(fd);
+    lock.l_type = F_UNLCK;
+    fcntl(fd, F_SETLK, &lock);
 }
 
 InstallKey::~InstallKey() = default;
