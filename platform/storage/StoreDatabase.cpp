@@ -250,6 +250,7 @@ struct StoreDatabase::Impl {
         ledgerSeen.clear();
         ledger = GuardedLedger{};
         ledgerDue = false;
+        unusablePlain = 0;
     }
 
     // `afterKeptAside`: the store file was just kept aside as bad, which its own line reports.
@@ -329,6 +330,10 @@ struct StoreDatabase::Impl {
             !setLedger.prepare(db, "INSERT INTO ledger(id, sealed) VALUES(1, ?1)") ||
             !readLedger.prepare(db, "SELECT sealed FROM ledger"))
             return notOurs(std::string("its tables are not a store's: ") + sqlite3_errmsg(db));
+        if (unusablePlain > 0)
+            report(true, std::to_string(unusablePlain) + " plain " +
+                             (unusablePlain == 1 ? "entry" : "entries") + " in " + file.string() +
+                             " hold a value the game cannot read and read as absent");
         takeGuarded(file);
         return std::nullopt;
     }
@@ -439,6 +444,7 @@ struct StoreDatabase::Impl {
     };
     std::vector<Row> found;
     std::vector<InstallKey::Bytes> ledgers;
+    int unusablePlain = 0; // plain rows holding a value the game cannot read
 
     // Every row in one read transaction: another process committing meanwhile can never make the ledger
     // and the entries read from two different moments.
@@ -520,9 +526,7 @@ struct StoreDatabase::Impl {
         }
         if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
-        if (unusable > 0)
-            report(true, std::to_string(unusable) + " plain " + (unusable == 1 ? "entry" : "entries") +
-                             " hold a value the game cannot read and read as absent");
+        unusablePlain = unusable;
         return std::nullopt;
     }
 
