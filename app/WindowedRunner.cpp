@@ -127,6 +127,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         for (int64_t i = 0; i < steps && !ended; ++i) {
             world.step(dt);
             world.trace().flush();
+            if (i == 0) window->motionTaken();
             // The player hears of it once, the first time a save fails; the game keeps trying every frame.
             if (!toldOfFailedSave && stores.failing()) {
                 toldOfFailedSave = true;
@@ -135,6 +136,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             if (toldOfFailedSave && !stores.failing()) renderer.notice("");
             if (screenshot) continue;
             if (options.frames && world.time().frameCount >= *options.frames) ended = true;
+            if (world.service<Device>().quitRequested()) ended = true;
             if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
         }
         world.draw();

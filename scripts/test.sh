@@ -49,9 +49,10 @@ done
 mkdir -p tests/fuzz/findings
 fuzz() {
     local target=$1
-    # A whole store is some 24 KB: held to the others' length the store target would see only cut-off files.
+    # A whole store is some 24 KB and a level's bake up to 60 KB: held to the others' length those targets
+    # would see only cut-off files.
     local max_len=8192
-    [ "$target" = store_file ] && max_len=65536
+    case $target in store_file | navmesh_bake) max_len=65536 ;; esac
     build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=5 -max_len="$max_len" \
         -dict=tests/fuzz/"$target".dict -artifact_prefix=tests/fuzz/findings/"$target"- -print_final_stats=1 \
         "$fuzz_work/$target" >"$fuzz_work/$target.log" 2>&1 || { tail -40 "$fuzz_work/$target.log"; return 1; }

@@ -2,8 +2,10 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInclude.h"
 #include "platform/engine/SceneView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -13,7 +15,7 @@ namespace steppe {
 
 namespace {
 
-const std::set<std::string> kSceneKeys = {"settings", "objects"};
+const std::set<std::string> kSceneKeys = {"include", "settings", "objects"};
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
@@ -106,6 +108,15 @@ public:
         }
     }
 
+    std::vector<std::string> contentNames(const std::string& folder) override {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(builder_.contentDir() / folder, error))
+            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     void addId(const std::string& id, GameObject* object) {
         if (!ids_.emplace(id, object).second) fault("id \"" + id + "\" is used twice");
     }
@@ -139,6 +150,7 @@ public:
 
     // The second pass: each component's rules across objects, once the whole file is bound.
     void checkScene() {
+        checkTags();
         for (auto& object : out_.objects) {
             for (auto& component : object->components_) {
                 // A component with faults of its own holds half-read values; its cross-object rules wait.
@@ -151,6 +163,29 @@ public:
                     t->checkScene(*component, view_, report);
                     take(report);
                 }
+            }
+        }
+    }
+
+    // A tag one letter off a tag the game looks for is a slip: a soldier tagged "Enmy" is never fought.
+    void checkTags() {
+        std::vector<std::string> known = TypeRegistry::instance().tagsLookedFor();
+        // A field such as ColEntOtherTag's `Tag` makes its value a tag the scene looks for.
+        for (auto& object : out_.objects)
+            for (auto& component : object->components_)
+                component->typeInfo().forEachField([&](const FieldInfo& field) {
+                    if (!field.name.ends_with("Tag")) return;
+                    Json value = field.get(*component);
+                    if (value.is_string()) known.push_back(value.get<std::string>());
+                });
+        for (auto& object : out_.objects) {
+            const std::string& tag = object->tag();
+            if (std::find(known.begin(), known.end(), tag) != known.end()) continue;
+            for (const std::string& near : known) {
+                if (editDistance(tag, near) > 1) continue;
+                out_.warnings.push_back(file_ + ": object " + quotedName(object->name()) + ": tag \"" + tag +
+                                        "\" is looked for by nothing (did you mean `" + near + "`?)");
+                break;
             }
         }
     }
@@ -455,13 +490,17 @@ BuiltScene SceneBuilder::buildScene(const std::filesystem::path& file) const {
     return buildScene(JsonFile::read(file), file.string());
 }
 
-BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fileLabel) const {
+BuiltScene SceneBuilder::buildScene(const Json& written, const std::string& fileLabel) const {
+    std::vector<std::string> faults;
+    // The parts a scene includes are read as if written in it, before its own objects.
+    const bool includes = written.is_object() && written.contains("include");
+    const Json expanded = includes ? SceneInclude::expand(written, contentDir_, fileLabel, faults) : Json();
+    const Json& document = includes ? expanded : written;
     BuiltScene out;
     out.file = fileLabel;
     out.name = std::filesystem::path(fileLabel).stem().string();
     std::map<std::string, GameObject*> templates;
     SceneView view(out.objects, contentDir_, sceneDirs_);
-    std::vector<std::string> faults;
     BuildContext ctx(*this, out, view, faults, fileLabel, false, templates, 0);
     try {
         if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");

@@ -29,10 +29,10 @@ namespace steppe {
 
 namespace {
 
-constexpr int kMaxAgents = 1024;   // a stress level holds a thousand characters
-constexpr int kMaxPath = 4096;     // polygons of a whole path
-constexpr int kWindow = 128;       // polygons handed to the crowd at once, well inside its corridor limit
-constexpr int kRewindowBelow = 32; // the crowd gets the next stretch when its corridor runs this short
+constexpr int kFirstCrowdRoom = 1024; // agents; a crowd that fills up makes room for twice as many
+constexpr int kMaxPath = 4096;        // polygons of a whole path
+constexpr int kWindow = 128;          // polygons handed to the crowd at once, well inside its corridor limit
+constexpr int kRewindowBelow = 32;    // the crowd gets the next stretch when its corridor runs this short
 constexpr int kMaxStraight = 256;
 constexpr int kQueryNodes = 16384;
 constexpr int kTileCells = 64;
@@ -173,7 +173,7 @@ struct NavigationWorld::Impl {
     std::vector<float> crossingVerts = std::vector<float>((2 * kMaxPath + 2) * 3);
     std::vector<dtPolyRef> crossingRefs = std::vector<dtPolyRef>(2 * kMaxPath + 2);
     std::vector<dtPolyRef> corridorBuffer = std::vector<dtPolyRef>(kWindow);
-    bool reportedFull = false;
+    int crowdRoom = kFirstCrowdRoom;
     uint64_t meshHash = 0;
     bool fromBake = false;
     bool ignoreBake = false; // a level rebuilt in code never matches its scene's bake
@@ -324,8 +324,13 @@ struct NavigationWorld::Impl {
     bool finishMesh() {
         query.reset(dtAllocNavMeshQuery());
         crowd.reset(dtAllocCrowd());
+        int waiting =
+            int(std::count_if(agents.begin(), agents.end(), [](const AgentState& s) { return s.used; }));
+        crowdRoom = kFirstCrowdRoom;
+        while (crowdRoom < waiting)
+            crowdRoom *= 2;
         if (dtStatusFailed(query->init(mesh.get(), kQueryNodes)) ||
-            !crowd->init(kMaxAgents, std::max(1.0f, settings.agentRadius * 2), mesh.get())) {
+            !crowd->init(crowdRoom, std::max(1.0f, settings.agentRadius * 2), mesh.get())) {
             world.log().error("navigation mesh: could not set up the path search or the crowd");
             crowd.reset();
             query.reset();
@@ -521,14 +526,29 @@ struct NavigationWorld::Impl {
         dtCrowdAgentParams params{};
         fillParams(*a, params);
         s.crowd = crowd->addAgent(nearest, &params);
+        if (s.crowd < 0 && growCrowd()) s.crowd = crowd->addAgent(nearest, &params);
         if (s.crowd < 0) {
-            if (!reportedFull)
-                world.log().error("navigation: more than " + std::to_string(kMaxAgents) +
-                                  " agents; the rest stand still");
-            reportedFull = true;
+            world.log().error("navigation: no room for another agent in the crowd; it stands still");
             return false;
         }
         writeTransform(s, *a, toVec(nearest));
+        return true;
+    }
+
+    // A crowd's room is fixed when it is made: a crowd twice as large takes every agent where it stands,
+    // each going on to where it was going.
+    bool growCrowd() {
+        std::unique_ptr<dtCrowd, CrowdDeleter> larger(dtAllocCrowd());
+        if (!larger || !larger->init(crowdRoom * 2, std::max(1.0f, settings.agentRadius * 2), mesh.get()))
+            return false;
+        crowdRoom *= 2;
+        crowd = std::move(larger);
+        applyAvoidance();
+        for (AgentState& s : agents)
+            if (s.used && s.crowd >= 0) {
+                s.crowd = -1;
+                follow(s, currentPosition(s));
+            }
         return true;
     }
 
