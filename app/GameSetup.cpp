@@ -77,8 +77,24 @@ std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOption
     return std::nullopt;
 }
 
-void GameSetup::finish(World& world) {
-    if (auto* stores = world.findService<StoreService>()) stores->stores().commitFrame();
+bool GameSetup::finish(World& world) {
+    auto* service = world.findService<StoreService>();
+    if (!service) return true;
+    Stores& stores = service->stores();
+    stores.commitFrame();
+    const std::filesystem::path& folder = world.options().dataDir;
+    if (folder.empty()) return true;
+    if (!stores.persistent()) {
+        world.log().error("the stores ran in memory only: nothing of this run was saved in " +
+                          folder.string());
+        return false;
+    }
+    if (stores.pending()) {
+        world.log().error("the stores could not be saved in " + folder.string() +
+                          ": the last changes of this run are lost");
+        return false;
+    }
+    return true;
 }
 
 } // namespace steppe

@@ -16,6 +16,8 @@ void checkMob(const Mob& mob, ValidationReport& report) {
 } // namespace
 
 void Mob::describe(Describe<Mob>& d) {
+    d.looksForTag("Player");
+    d.looksForTag("Arrow");
     d.field("speed", &Mob::speed);
     d.field("range", &Mob::range).atLeast(0);
     d.field("rangeOfTheView", &Mob::rangeOfTheView).atLeast(0);
@@ -65,6 +67,11 @@ GameObject* Mob::FindClosestEnemy() const {
 }
 
 void Mob::EnemyAI() {
+    // A death once begun runs to its end, whatever became of the target.
+    if (dying_) {
+        dieMethod();
+        return;
+    }
     if (!targetFound_) return;
     if (!clipPlaying(_animation.get(), attackClip)) impacted = false;
     if (isDead()) {
@@ -105,6 +112,7 @@ void Mob::attack() {
 }
 
 void Mob::dieMethod() {
+    dying_ = true;
     if (agent) agent->setStopped(true);
     gameObject().setTag("Untagged");
     if (_animation) _animation->play(dead.name);

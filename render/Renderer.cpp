@@ -185,6 +185,7 @@ struct Renderer::Impl {
         uFogColor = -1, uFogDensity = -1;
     std::vector<Emitter> emitters;
     FrameRate frameRate;
+    std::string notice;
     std::optional<std::chrono::steady_clock::time_point> lastDraw;
     uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
 
@@ -586,6 +587,10 @@ FrameRate& Renderer::frameRate() {
     return impl_->frameRate;
 }
 
+void Renderer::notice(std::string text) {
+    impl_->notice = std::move(text);
+}
+
 void Renderer::draw() {
     if (!attached()) return;
     impl_->advanceParticles();
@@ -596,8 +601,9 @@ void Renderer::draw() {
     if (impl_->lastDraw)
         impl_->frameRate.frame(std::chrono::duration<double>(now - *impl_->lastDraw).count());
     impl_->lastDraw = now;
-    if (impl_->frameRate.shown())
-        impl_->widgets->paintLabel(impl_->frameRate.text(), impl_->width, impl_->height);
+    std::string label = impl_->frameRate.shown() ? impl_->frameRate.text() : "";
+    if (!impl_->notice.empty()) label += (label.empty() ? "" : "   ") + impl_->notice;
+    if (!label.empty()) impl_->widgets->paintLabel(label, impl_->width, impl_->height);
 }
 
 void Renderer::sceneUnloading() {

@@ -192,6 +192,8 @@ struct WidgetPainter::Impl {
     };
     std::map<std::string, Sprite, std::less<>> sprites;
     std::map<std::tuple<std::string, int, int>, TextBlock> layouts;
+    // A widget's text at the size that fits its box, by text, widget size, box and alignment.
+    std::map<std::tuple<std::string, int, int, int, int>, FittedText> fitted;
     HudCues cues;
     std::vector<Vertex> batch;
     GLuint batchTexture = 0;
@@ -400,7 +402,19 @@ struct WidgetPainter::Impl {
 
     void paintText(const GameObject& object, const Text& text, Rect r) {
         if (text.text().empty() || text.color.a <= 0) return;
-        paintString(text.text(), TextLayout::pixelSize(text), r, text.alignment, look(object, text.color, r));
+        const FittedText& shown = fittedText(text.text(), TextLayout::pixelSize(text), r, text.alignment);
+        paintBlock(shown.block, shown.pixelSize, r, text.alignment, look(object, text.color, r));
+    }
+
+    const FittedText& fittedText(const std::string& text, int size, Rect r, TextAlignment alignment) {
+        auto key = std::make_tuple(text, size, static_cast<int>(r.width), static_cast<int>(r.height),
+                                   static_cast<int>(alignment));
+        auto it = fitted.find(key);
+        if (it == fitted.end()) {
+            if (fitted.size() > 1024) fitted.clear();
+            it = fitted.emplace(key, TextLayout::fit(shaper, text, size, r, alignment)).first;
+        }
+        return it->second;
     }
 
     const TextBlock& shaped(const std::string& text, int size, float width) {
@@ -414,7 +428,11 @@ struct WidgetPainter::Impl {
     }
 
     void paintString(const std::string& text, int size, Rect r, TextAlignment alignment, Color c) {
-        for (const PlacedGlyph& p : TextLayout::place(shaped(text, size, r.width), r, alignment)) {
+        paintBlock(shaped(text, size, r.width), size, r, alignment, c);
+    }
+
+    void paintBlock(const TextBlock& block, int size, Rect r, TextAlignment alignment, Color c) {
+        for (const PlacedGlyph& p : TextLayout::place(block, r, alignment)) {
             const AtlasSlot& slot = glyph(p.glyph.font, size, p.glyph.glyph);
             if (slot.width == 0) continue;
             Rect box{p.x + float(slot.left), p.y + float(slot.top - slot.height), float(slot.width),
@@ -465,6 +483,12 @@ struct WidgetPainter::Impl {
             paintTree(*child, own);
     }
 };
+
+bool WidgetPainter::drawsItself(std::string_view sprite) {
+    constexpr std::string_view drawn[] = {"circle", "ring", "triangle", "coin", "potion", "arrow",   "sword",
+                                          "bow",    "Swrd", "BW",       "aim",  "hurt",   "recharge"};
+    return std::find(std::begin(drawn), std::end(drawn), sprite) != std::end(drawn);
+}
 
 WidgetPainter::WidgetPainter(World& world, TextShaper& shaper)
     : impl_(std::make_unique<Impl>(world, shaper)) {}

@@ -1,7 +1,10 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include "platform/navigation/BakedTile.h"
+
 #include "platform/engine/EngineCounts.h"
 #include "platform/engine/World.h"
+#include "platform/navigation/BakedTile.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/StaticGeometry.h"
 
@@ -33,6 +36,8 @@ constexpr int kRewindowBelow = 32;    // the crowd gets the next stretch when it
 constexpr int kMaxStraight = 256;
 constexpr int kQueryNodes = 16384;
 constexpr int kTileCells = 64;
+// The most tiles a bake may hold: a tile reference keeps 14 bits for them.
+constexpr int kMaxBakedTiles = 1 << 14;
 constexpr unsigned short kWalkable = 1;
 // Raised whenever the bake's recipe below changes, so every older bake reads as stale.
 constexpr uint32_t kBakeRecipe = 1;
@@ -209,13 +214,16 @@ struct NavigationWorld::Impl {
         std::filesystem::path file = NavigationWorld::bakeFile(world.sceneFile());
         std::error_code error;
         if (!ignoreBake && !file.empty() && std::filesystem::is_regular_file(file, error)) {
-            if (readBake(file, meshHash)) {
+            const BakeRead read = readBake(file, meshHash);
+            if (read == BakeRead::Read) {
                 fromBake = finishMesh();
                 return;
             }
             world.log().info("warning: navigation mesh: " + file.filename().string() +
-                             " was baked from other static geometry or settings; built afresh (levelgen "
-                             "bakes it again)");
+                             (read == BakeRead::Stale
+                                  ? " was baked from other static geometry or settings"
+                                  : " is damaged (a count, size or index outside the file)") +
+                             "; built afresh (levelgen bakes it again)");
         }
 
         rcConfig base{};
@@ -245,7 +253,7 @@ struct NavigationWorld::Impl {
         int tileBits = 0;
         while ((1 << tileBits) < tilesX * tilesZ)
             ++tileBits;
-        if (tileBits > 14) {
+        if (1 << tileBits > kMaxBakedTiles) {
             world.log().error("navigation mesh: the static geometry is too large to bake (" +
                               std::to_string(tilesX) + " x " + std::to_string(tilesZ) + " tiles)");
             return;
@@ -333,8 +341,11 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    // The tiles of a bake made from geometry and settings of this hash; false, with no mesh, otherwise.
-    bool readBake(const std::filesystem::path& file, uint64_t hash) {
+    enum class BakeRead { Read, Stale, Damaged };
+
+    // The tiles of a bake made from geometry and settings of this hash; with no mesh when it is stale or
+    // damaged. Every tile is checked whole before the library sees it.
+    BakeRead readBake(const std::filesystem::path& file, uint64_t hash) {
         // In one read: a byte at a time was most of what loading a level's mesh cost.
         std::ifstream in(file, std::ios::binary | std::ios::ate);
         std::vector<char> bytes;
@@ -345,17 +356,21 @@ struct NavigationWorld::Impl {
             bytes.resize(size_t(in.gcount()));
         }
         BakeHeader header;
-        if (bytes.size() < sizeof header) return false;
+        if (bytes.size() < sizeof header) return BakeRead::Damaged;
         std::memcpy(&header, bytes.data(), sizeof header);
         if (std::memcmp(header.magic, kBakeMagic, 4) != 0 || header.recipe != kBakeRecipe ||
-            header.hash != hash || header.tileSetMagic != kTileSetMagic ||
-            header.tileSetVersion != kTileSetVersion || header.tiles <= 0 ||
-            header.tiles > header.params.maxTiles)
-            return false;
+            header.hash != hash)
+            return BakeRead::Stale;
+        // A tile set no level can have (the library would reserve all of it before reading a tile).
+        if (header.tileSetMagic != kTileSetMagic || header.tileSetVersion != kTileSetVersion ||
+            header.tiles <= 0 || header.tiles > header.params.maxTiles ||
+            header.params.maxTiles > kMaxBakedTiles || header.params.maxPolys <= 0 ||
+            header.params.maxPolys > 1 << 22)
+            return BakeRead::Damaged;
         mesh.reset(dtAllocNavMesh());
         if (!mesh || dtStatusFailed(mesh->init(&header.params))) {
             mesh.reset();
-            return false;
+            return BakeRead::Damaged;
         }
         size_t at = sizeof header;
         for (int i = 0; i < header.tiles; ++i) {
@@ -364,6 +379,8 @@ struct NavigationWorld::Impl {
             std::memcpy(&tile, bytes.data() + at, sizeof tile);
             at += sizeof tile;
             if (tile.size <= 0 || bytes.size() - at < size_t(tile.size)) break;
+            const auto* bytesAt = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+            if (!BakedTile::isSound(bytesAt, size_t(tile.size), header.params.maxPolys)) break;
             auto* data = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
             std::memcpy(data, bytes.data() + at, size_t(tile.size));
             at += size_t(tile.size);
@@ -372,10 +389,10 @@ struct NavigationWorld::Impl {
                 dtFree(data);
                 break;
             }
-            if (i + 1 == header.tiles && at == bytes.size()) return true;
+            if (i + 1 == header.tiles && at == bytes.size()) return BakeRead::Read;
         }
         mesh.reset();
-        return false;
+        return BakeRead::Damaged;
     }
 
     bool writeBake(const std::filesystem::path& file) const {
@@ -1025,6 +1042,10 @@ bool NavigationWorld::agentOnMesh(int slot) const {
 float NavigationWorld::agentRemainingDistance(int slot) const {
     AgentState* s = impl_->at(slot);
     if (!s) return 0;
+    // Arrival stops the agent a hair short of its goal: it reads as arrived to whoever compares the two.
+    if (s->hasPath && s->arrived)
+        if (const NavMeshAgent* agent = s->agent.get())
+            return std::min(s->remaining, agent->stoppingDistance);
     // A new destination keeps the old path's figure until its own path is searched.
     if (s->hasPath) return s->remaining;
     return s->pending ? kUnknownDistance : 0.0f;

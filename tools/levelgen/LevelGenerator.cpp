@@ -40,6 +40,44 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The level's music, looping from the first frame on the source the volume option sets: a ride's gallop, a
+// boss's battle, else the calm of the road. Last in the file, so every other object keeps its place.
+void addMusic(const LevelRow& row, Json& objects) {
+    const char* piece = row.horseback ? "RidingMusic" : row.goal == Goal::Boss ? "BattleMusic" : "RoadMusic";
+    objects.push_back(
+        {{"id", "Muzik"},
+         {"name", "Muzik"},
+         {"components",
+          {{{"type", "AudioSource"}, {"clip", piece}, {"loop", true}, {"playOnAwake", true}}}}});
+    if (Json* managers = findObject(objects, "Managers"))
+        if (Json* volume = findComponent(*managers, "Volume")) (*volume)["As"] = {{"ref", "Muzik"}};
+}
+
+// The first level rings the joystick until the hero first moves: the teaching step says to drag it.
+void addMoveHint(Json& objects) {
+    Json* stick = findObject(objects, "AnalogHalka");
+    if (!stick) return;
+    Json& children = (*stick)["children"];
+    if (!children.is_array()) children = Json::array();
+    children.push_back({{"id", "HareketIpucu"},
+                        {"name", "HareketIpucu"},
+                        {"components",
+                         {{{"type", "RectTransform"},
+                           {"anchorMin", {0.5, 0.5}},
+                           {"anchorMax", {0.5, 0.5}},
+                           {"sizeDelta", {230, 230}}},
+                          {{"type", "Image"},
+                           {"sprite", "ring"},
+                           {"color", {1, 0.8, 0.25, 0.9}},
+                           {"raycastTarget", false}}}}});
+    objects.push_back(
+        {{"id", "IlkHareket"},
+         {"name", "IlkHareket"},
+         {"components",
+          {{{"type", "MovementDetect"},
+            {"OnEnter", {{{"target", "HareketIpucu"}, {"method", "setActive"}, {"arg", false}}}}}}}});
+}
+
 // The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
 // the hero.
 void addMinimap(Json& objects, const Json& minimap) {
@@ -64,7 +102,7 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
     for (const auto& entry : fs::directory_iterator(content_ / "levels/parts"))
         if (entry.path().extension() == ".json")
             parts_.emplace(entry.path().stem().string(), Fragment::read(entry.path()));
-    for (const char* table : {"missions", "ui", "items", "Options"}) {
+    for (const char* table : {"missions", "ui", "items", "Options", "menu", "hud", "names"}) {
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
         if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }
@@ -309,6 +347,9 @@ Json LevelGenerator::level(const LevelRow& row) const {
             (*canBari)["experienceBase"] = std::max(1, row.soldiers());
         }
 
+    addMusic(row, document["objects"]);
+    if (row.level == 1) addMoveHint(document["objects"]);
+
     fs::path override = content_ / "levels/overrides" / ("Level" + std::to_string(row.level) + ".json");
     if (fs::exists(override)) mergeOverrides(document, JsonFile::read(override));
     return document;
@@ -316,7 +357,12 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
 std::map<std::string, Json> LevelGenerator::build() const {
     std::map<std::string, Json> scenes;
-    buildMenuScenes(tables_, scenes);
+    // Without the link settings the menu has no cross-promotion buttons.
+    fs::path links = content_ / "settings/links.json";
+    buildMenuScenes(tables_,
+                    fs::exists(links) ? JsonFile::read(links).value("crossPromotion", Json::array())
+                                      : Json::array(),
+                    scenes);
     // The menu shows the same purse as the heads-up display, icons and all.
     mergeOverrides(scenes["Menu"], JsonFile::read(content_ / "levels/parts/purse-icons.json"));
     for (const LevelRow& row : rows_)
