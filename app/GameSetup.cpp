@@ -11,6 +11,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreService.h"
 #include "platform/ui/UiSystem.h"
+#include "settings/Controls.h"
 
 #include <iostream>
 
@@ -66,6 +67,8 @@ std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOption
     auto& scripted = world.service<ScriptedInput>();
     addUiScriptSteps(scripted);
     addDeviceScriptSteps(scripted);
+    // Keys, pad buttons and the focus press the game's buttons the same way in the window and in a replay.
+    world.service<Controls>();
     // A pointer over no widget drags the 3D object the main camera sees under it.
     world.service<UiSystem>().setWorldPicker([&world](Vec2 point) -> GameObject* {
         Camera* camera = Camera::main(world);

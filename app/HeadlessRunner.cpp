@@ -6,6 +6,7 @@
 #include "app/MemoryLog.h"
 #include "app/Recorder.h"
 #include "core/LevelOutcome.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Profiler.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
@@ -154,6 +155,10 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         // The line asked for ends the run at its frame, whatever that frame went on to ask.
         if (untilReached) {
             ending = until;
+            break;
+        }
+        if (world.service<Device>().quitRequested()) {
+            ending = "the quit button";
             break;
         }
         // Ends after the frame's commit, so every write of the frames played is on disk.

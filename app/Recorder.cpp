@@ -156,6 +156,9 @@ struct Recorder::Impl {
             step("mouse", std::move(body));
             return;
         }
+        case Kind::Focus:
+            step("focus", feed.focused);
+            return;
         }
     }
 

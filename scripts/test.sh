@@ -33,7 +33,7 @@ scripts/install-deps.sh
 phase "release build"
 scripts/build.sh
 
-# The sanitizer tree (scripts/build-sanitizers.sh). SOAK_LEVELS (10 by default: nine visits to the menu
+# The sanitizer tree (scripts/build-sanitizers.sh). SOAK_LEVELS (all sixty by default: every visit to the menu
 # compared with the second) and FUZZ_SECONDS (60) shorten or lengthen its parts.
 phase "sanitizer build"
 scripts/build-sanitizers.sh
@@ -49,9 +49,10 @@ done
 mkdir -p tests/fuzz/findings
 fuzz() {
     local target=$1
-    # A whole store is some 24 KB: held to the others' length the store target would see only cut-off files.
+    # A whole store is some 24 KB and a level's bake up to 60 KB: held to the others' length those targets
+    # would see only cut-off files.
     local max_len=8192
-    [ "$target" = store_file ] && max_len=65536
+    case $target in store_file | navmesh_bake) max_len=65536 ;; esac
     build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=5 -max_len="$max_len" \
         -dict=tests/fuzz/"$target".dict -artifact_prefix=tests/fuzz/findings/"$target"- -print_final_stats=1 \
         "$fuzz_work/$target" >"$fuzz_work/$target.log" 2>&1 || { tail -40 "$fuzz_work/$target.log"; return 1; }
@@ -68,7 +69,7 @@ phase "suite"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
 phase "sanitizer suite"
-soak_levels=${SOAK_LEVELS:-10}
+soak_levels=${SOAK_LEVELS:-60}
 echo "the soak plays $soak_levels level(s) of the campaign here (SOAK_LEVELS; the release bot below plays them all)"
 # Mesa's driver stays loaded (preloaded) so that what it keeps for the process's life is still named at exit
 # and meets the suppressions, instead of showing as leaks of an unloaded library.

@@ -180,6 +180,64 @@ Json panel(const std::string& name, const List& components, const List& children
 
 // --- The screens.
 
+// A desktop player leaves from the main panel.
+Json quitButton(const Strings& s) {
+    Json quit = button("Cikis", centred(0, -300, 320, 70), Json::array({action("Cikis", "QuitGame", "Quit")}),
+                       {label("CikisYazi", s.entry("Options", "Quit"), 26)});
+    quit["components"].push_back({{"type", "QuitGame"}});
+    return quit;
+}
+
+// The keys, pad buttons and mouse of every action of the bindings table, two columns of rows; with
+// `rebinding`, a press on a row's keys waits for a new key.
+Json controls(const Strings& s, const Json& bindings, const std::string& name, bool rebinding, Json back) {
+    List children = {title(s, name + "Baslik", "Options", "Controls")};
+    const Json& actions = bindings["actions"];
+    const size_t perColumn = (actions.size() + 1) / 2;
+    auto heading = [&](const std::string& id, double x, const char* key) {
+        return object(id, {centred(x, 262, 180, 32),
+                           text("", 16),
+                           {{"type", "LocalizedText"}, {"text", s.entry("Options", key)}}});
+    };
+    for (int column = 0; column < 2; ++column) {
+        const double left = -610 + 620.0 * column;
+        children.push_back(heading(name + "Klavye" + std::to_string(column), left + 335, "ControlsKeys"));
+        children.push_back(heading(name + "Kol" + std::to_string(column), left + 520, "ControlsPad"));
+    }
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const Json& a = actions[i];
+        const std::string id = a["action"];
+        const double left = -610 + 620.0 * static_cast<double>(i / perColumn);
+        const double y = 225 - 46.0 * static_cast<double>(i % perColumn);
+        Json label = text("", 20);
+        label["alignment"] = "MiddleLeft";
+        List cells = {object(name + "Ad_" + id,
+                             {rectAt(0, 0.5, 0, 0, 240, 40),
+                              label,
+                              {{"type", "LocalizedText"}, {"text", s.entry("Options", a["label"])}}})};
+        if (rebinding && !a.value("fixed", false))
+            cells.push_back(button(name + "Degistir_" + id, rectAt(0, 0.5, 245, 0, 180, 40),
+                                   Json::array({action(name, "ControlsPanel", "Rebind", id)}), {},
+                                   {0.25, 0.25, 0.3, 1}));
+        // The behaviour finds the cells by name under their row; ids stay unique in the file.
+        for (const char* cell : {"Tuslar", "Kol"}) {
+            Json o = object(
+                cell, {rectAt(0, 0.5, cell == std::string("Tuslar") ? 245 : 430, 0, 180, 40), text("", 18)});
+            o["id"] = name + cell + "_" + id;
+            cells.push_back(std::move(o));
+        }
+        Json row = object("Kontrol_" + id, {centred(left + 305, y, 610, 44)}, cells);
+        row["id"] = name + "Kontrol_" + id;
+        children.push_back(std::move(row));
+    }
+    Json message = text("", 22);
+    message["color"] = Json::array({1, 0.85, 0.3, 1});
+    children.push_back(object(name + "Mesaj", {centred(0, -300, 700, 36), message}));
+    children.push_back(labelled(s, name + "Geri", rectAt(0, 0, 20, 20, 200, 60), std::move(back), "Back"));
+    return inactive(
+        panel(name, {{{"type", "ControlsPanel"}, {"message", {{"ref", name + "Mesaj"}}}}}, children));
+}
+
 // Our other games at the main panel's right: three of the first five, drawn afresh each time it shows.
 Json crossPromotion(const Strings& s, const Json& storeLinks) {
     Json picker = {{"type", "TryAd"}, {"getMarketButtons", Json::array()}};
@@ -219,7 +277,8 @@ Json mainPanel(const Strings& s, const Json& storeLinks) {
               labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
               labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
               button("Ayarlar", centred(0, -210, 320, 70), opens("OptionsPanel"),
-                     {label("AyarlarYazi", s.entry("Options", "Options"), 26)})})
+                     {label("AyarlarYazi", s.entry("Options", "Options"), 26)}),
+              quitButton(s)})
         children.push_back(std::move(child));
     return panel("MainPanel", {}, children);
 }
@@ -588,6 +647,10 @@ Json optionsPanel(const Strings& s) {
         children.push_back(
             object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
     }
+    children.push_back(
+        button("KontrollerButon", centred(0, -240, 300, 54),
+               Json::array({setActive("OptionsPanel", false), setActive("ControlsPanel", true)}),
+               {label("KontrollerButonYazi", s.entry("Options", "Controls"), 24)}));
     children.push_back(back(s, "OptionsPanel"));
     return panel("OptionsPanel", {}, children);
 }
@@ -620,10 +683,14 @@ Json cameraStates() {
     return object("CameraStates", {{{"type", "CameraStateList"}, {"states", states}}});
 }
 
-Json menu(const std::map<std::string, Json>& tables, const Json& storeLinks) {
+Json menu(const std::map<std::string, Json>& tables, const Json& bindings, const Json& storeLinks) {
     Strings s(tables, "Menu");
     List canvasChildren = {mainPanel(s, storeLinks), levelPanel(s), shopPanel(s), heroPanel(s),
                            optionsPanel(s)};
+    if (!bindings.is_null())
+        canvasChildren.push_back(
+            controls(s, bindings, "ControlsPanel", true,
+                     Json::array({setActive("ControlsPanel", false), setActive("OptionsPanel", true)})));
     for (Json& line : purse())
         canvasChildren.push_back(std::move(line));
 
@@ -679,10 +746,15 @@ Json splash() {
 
 } // namespace
 
-void buildMenuScenes(const std::map<std::string, Json>& tables, const Json& storeLinks,
+void buildMenuScenes(const std::map<std::string, Json>& tables, const Json& bindings, const Json& storeLinks,
                      std::map<std::string, Json>& scenes) {
     scenes["Splash"] = splash();
-    scenes["Menu"] = menu(tables, storeLinks);
+    scenes["Menu"] = menu(tables, bindings, storeLinks);
+}
+
+Json controlsHelp(const std::map<std::string, Json>& tables, const Json& bindings, const std::string& scene,
+                  Json back) {
+    return controls(Strings(tables, scene), bindings, "ControlsHelp", false, std::move(back));
 }
 
 } // namespace steppe::levelgen
