@@ -1,8 +1,12 @@
-// Frame time of drawn scenes at 1280 x 720: Level1, and the crowded field of the 200-character stress level.
+// Frame time of drawn scenes at 1280 x 720: Level1, and the crowded field of the 200-character stress level,
+// as they open; then Level1, Level50 and the crowded field in their fights, played by the bot up to the first
+// blow and through the frames measured.
 // Without a display it runs itself again under Xvfb with Mesa's software OpenGL, as the machines without a
 // GPU do. `--cores N` (default 2) pins the benchmark to N cores and gives the software renderer N threads, so
 // a figure says how many cores it had: the goals are Level1 at 60 fps on two, Stress200 on four.
 
+#include "app/Autoplay.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "render/Renderer.h"
@@ -38,7 +42,18 @@ void pin(int cores) {
     sched_setaffinity(0, sizeof pinned, &pinned);
 }
 
-void frames(benchmark::State& state, const std::string& scene) {
+// Until an enemy stands within a sword's reach or two of the hero, at most a minute of play.
+void playToTheFight(World& world) {
+    for (int frame = 0; frame < 3600; ++frame) {
+        world.step(1.0 / 60);
+        GameObject* hero = world.findWithTag("Player");
+        if (!hero) continue;
+        for (GameObject* enemy : world.findAllWithTag("Enemy"))
+            if ((enemy->transform().position() - hero->transform().position()).magnitude() < 4) return;
+    }
+}
+
+void frames(benchmark::State& state, const std::string& scene, bool inTheFight = false) {
     WindowConfig config;
     config.vsync = false;
     Window window(config);
@@ -46,8 +61,10 @@ void frames(benchmark::State& state, const std::string& scene) {
     options.contentDir = std::string(STEPPE_SOURCE_DIR) + "/content";
     options.sceneDirs = {std::string(STEPPE_SOURCE_DIR) + "/bench/scenes"};
     World world(options);
+    if (inTheFight) world.service<Autoplay>();
     world.service<Renderer>().attach(window.width(), window.height());
     world.scenes().loadNow(scene);
+    if (inTheFight) playToTheFight(world);
     for (int i = 0; i < 10; ++i) {
         window.pumpEvents(world);
         world.step(1.0 / 60);
@@ -69,8 +86,9 @@ void frames(benchmark::State& state, const std::string& scene) {
     double median = times.empty() ? 0 : times[times.size() / 2];
     state.counters["median_ms"] = median;
     state.counters["fps"] = median > 0 ? 1000 / median : 0;
-    std::printf("%s: median frame %.2f ms (%.0f fps) at %d x %d on %d cores; goal 16.7 ms\n", scene.c_str(),
-                median, median > 0 ? 1000 / median : 0, window.width(), window.height(), CPU_COUNT(&pinned));
+    std::printf("%s%s: median frame %.2f ms (%.0f fps) at %d x %d on %d cores; goal 16.7 ms\n", scene.c_str(),
+                inTheFight ? " in the fight" : "", median, median > 0 ? 1000 / median : 0, window.width(),
+                window.height(), CPU_COUNT(&pinned));
 }
 
 void Level1(benchmark::State& state) {
@@ -79,11 +97,23 @@ void Level1(benchmark::State& state) {
 void CrowdedField(benchmark::State& state) {
     frames(state, "Stress200");
 }
+void Level1Fight(benchmark::State& state) {
+    frames(state, "Level1", true);
+}
+void Level50Fight(benchmark::State& state) {
+    frames(state, "Level50", true);
+}
+void CrowdedFieldFight(benchmark::State& state) {
+    frames(state, "Stress200", true);
+}
 
 } // namespace
 
 BENCHMARK(Level1)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(CrowdedField)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(Level1Fight)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(Level50Fight)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(CrowdedFieldFight)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
     // The run under Xvfb is told the count by the run that started it.
