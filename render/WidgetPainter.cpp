@@ -60,46 +60,181 @@ float box(vec2 p, vec2 centre, vec2 extent) {
     return step(max(d.x, d.y), 0.0);
 }
 // The built-in glyphs, drawn in a square from -1 to 1 with y up: coin, potion, arrow, sword, bow, aim; the
-// screen's edge for a hit; and a recharge's sweep (its share in the mode's fraction).
+// screen's edge for a hit; the round buttons of the heads-up display and their icons; the stick's ring and
+// knob; and a recharge's sweep (its share in the mode's fraction). Shapes are distances, edges smoothed over
+// one pixel, so an icon reads as well at 30 pixels as at 150.
+float px;
+float cover(float d) {
+    return clamp(0.5 - d / px, 0.0, 1.0);
+}
+float segment(vec2 p, vec2 a, vec2 b, float r) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h) - r;
+}
+float rounded(vec2 p, vec2 centre, vec2 extent, float r) {
+    vec2 d = abs(p - centre) - extent + r;
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
+}
+float cross2(vec2 v, vec2 e) {
+    return v.x * e.y - v.y * e.x;
+}
+float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    // Inside lies left of every edge for corners given anticlockwise, right of them for clockwise.
+    vec2 e0 = normalize(b - a), e1 = normalize(c - b), e2 = normalize(a - c);
+    float s = cross2(c - a, b - a) < 0.0 ? 1.0 : -1.0;
+    return max(max(s * cross2(p - a, e0), s * cross2(p - b, e1)), s * cross2(p - c, e2));
+}
+void ink(inout vec4 acc, float d, vec3 colour) {
+    float a = cover(d);
+    acc.rgb = mix(acc.rgb, colour, a);
+    acc.a = max(acc.a, a);
+}
+const vec3 kGold = vec3(0.93, 0.72, 0.3);
+void swordIcon(vec2 p, inout vec4 acc, vec3 c) {
+    ink(acc, min(segment(p, vec2(-0.3, -0.3), vec2(0.58, 0.58), 0.1),
+                 triangle(p, vec2(0.51, 0.65), vec2(0.65, 0.51), vec2(0.8, 0.8))), c);
+    ink(acc, min(min(segment(p, vec2(-0.58, -0.12), vec2(-0.12, -0.58), 0.075),
+                     segment(p, vec2(-0.36, -0.36), vec2(-0.66, -0.66), 0.065)),
+                 length(p - vec2(-0.74, -0.74)) - 0.11), kGold);
+}
+void bowIcon(vec2 p, inout vec4 acc, vec3 c) {
+    ink(acc, max(abs(length(p - vec2(0.95, 0.0)) - 1.35) - 0.075, abs(p.y) - 0.88), kGold);
+    ink(acc, segment(p, vec2(-0.07, -0.86), vec2(-0.07, 0.86), 0.025), c);
+    ink(acc, min(segment(p, vec2(-0.62, 0.0), vec2(0.55, 0.0), 0.045),
+                 triangle(p, vec2(0.5, 0.15), vec2(0.5, -0.15), vec2(0.85, 0.0))), c);
+    ink(acc, min(triangle(p, vec2(-0.62, 0.0), vec2(-0.8, 0.16), vec2(-0.46, 0.16)),
+                 triangle(p, vec2(-0.62, 0.0), vec2(-0.46, -0.16), vec2(-0.8, -0.16))), c * 0.85);
+}
+void aimIcon(vec2 p, inout vec4 acc, vec3 c) {
+    float r = length(p);
+    float d = abs(r - 0.6) - 0.07;
+    d = min(d, max(rounded(p, vec2(0.0), vec2(0.06, 0.92), 0.03), 0.28 - abs(p.y)));
+    d = min(d, max(rounded(p, vec2(0.0), vec2(0.92, 0.06), 0.03), 0.28 - abs(p.x)));
+    ink(acc, min(d, r - 0.1), c);
+}
+void shieldIcon(vec2 p, inout vec4 acc, vec3 c) {
+    float d = max(max(length(p - vec2(-0.55, 0.3)) - 1.17, length(p - vec2(0.55, 0.3)) - 1.17), p.y - 0.75);
+    ink(acc, d, kGold);
+    ink(acc, d + 0.13, c);
+    ink(acc, min(segment(p, vec2(0.0, 0.55), vec2(0.0, -0.5), 0.05), segment(p, vec2(-0.42, 0.25),
+                 vec2(0.42, 0.25), 0.05)), kGold);
+}
+void jumpIcon(vec2 p, inout vec4 acc, vec3 c) {
+    ink(acc, min(segment(p, vec2(0.0, -0.4), vec2(0.0, 0.3), 0.13),
+                 triangle(p, vec2(-0.5, 0.2), vec2(0.5, 0.2), vec2(0.0, 0.82))), c);
+    ink(acc, segment(p, vec2(-0.65, -0.72), vec2(0.65, -0.72), 0.07), c * 0.8);
+}
+void runIcon(vec2 p, inout vec4 acc, vec3 c) {
+    float d = length(p - vec2(0.3, 0.62)) - 0.16;
+    d = min(d, segment(p, vec2(0.2, 0.36), vec2(0.0, -0.08), 0.1));
+    d = min(d, min(segment(p, vec2(0.16, 0.28), vec2(0.5, 0.08), 0.07),
+                   segment(p, vec2(0.5, 0.08), vec2(0.62, 0.3), 0.07)));
+    d = min(d, min(segment(p, vec2(0.16, 0.28), vec2(-0.2, 0.22), 0.07),
+                   segment(p, vec2(-0.2, 0.22), vec2(-0.38, 0.0), 0.07)));
+    d = min(d, min(segment(p, vec2(0.0, -0.08), vec2(0.35, -0.4), 0.08),
+                   segment(p, vec2(0.35, -0.4), vec2(0.25, -0.82), 0.08)));
+    d = min(d, min(segment(p, vec2(0.0, -0.08), vec2(-0.3, -0.4), 0.08),
+                   segment(p, vec2(-0.3, -0.4), vec2(-0.7, -0.4), 0.08)));
+    ink(acc, d, c);
+    ink(acc, min(segment(p, vec2(-0.85, 0.35), vec2(-0.5, 0.35), 0.04),
+                 segment(p, vec2(-0.95, 0.12), vec2(-0.6, 0.12), 0.04)), c * 0.75);
+}
+void bagIcon(vec2 p, inout vec4 acc, vec3 c) {
+    ink(acc, rounded(p, vec2(0.0, -0.22), vec2(0.72, 0.46), 0.1), vec3(0.62, 0.4, 0.2));
+    ink(acc, rounded(p, vec2(0.0, 0.38), vec2(0.72, 0.2), 0.12), vec3(0.72, 0.48, 0.25));
+    ink(acc, min(rounded(p, vec2(-0.42, 0.0), vec2(0.07, 0.66), 0.02),
+                 rounded(p, vec2(0.42, 0.0), vec2(0.07, 0.66), 0.02)), kGold);
+    ink(acc, rounded(p, vec2(0.0, 0.14), vec2(0.13, 0.16), 0.04), c);
+}
+void pauseIcon(vec2 p, inout vec4 acc, vec3 c) {
+    ink(acc, min(rounded(p, vec2(-0.3, 0.0), vec2(0.14, 0.58), 0.06),
+                 rounded(p, vec2(0.3, 0.0), vec2(0.14, 0.58), 0.06)), c);
+}
+// The strike's number as dots in an arc over the blade.
+void strikeIcon(vec2 p, int count, inout vec4 acc, vec3 c) {
+    swordIcon(p * 1.12 + vec2(0.1, -0.1), acc, c);
+    for (int i = 0; i < count; ++i) {
+        float t = count == 1 ? 0.5 : float(i) / float(count - 1);
+        vec2 at = vec2(-0.72 + 0.5 * t, 0.22 + 0.5 * t) + vec2(-0.08, 0.08) * sin(t * 3.14159);
+        ink(acc, length(p - at) - 0.11, kGold);
+    }
+}
+// The horse's sabre: a blade and the circle it sweeps.
+void sabreIcon(vec2 p, inout vec4 acc, vec3 c) {
+    float a = atan(p.y, p.x);
+    ink(acc, max(abs(length(p) - 0.82) - 0.05, -sin(a + 0.6) - 0.2), c * 0.8);
+    ink(acc, triangle(p, vec2(-0.95, -0.1), vec2(-0.62, -0.06), vec2(-0.82, 0.22)), c * 0.8);
+    swordIcon(p * 1.35, acc, c);
+}
+// A round translucent button: a darker middle, a lighter rim.
+vec4 buttonFace(vec2 p, vec4 c) {
+    float r = length(p);
+    vec4 acc = vec4(c.rgb * (0.75 + 0.35 * (1.0 - r)), c.a * cover(r - 0.97));
+    float rim = cover(abs(r - 0.92) - 0.05);
+    acc.rgb = mix(acc.rgb, min(c.rgb * 1.6 + 0.25, vec3(1.0)), rim);
+    acc.a = max(acc.a, rim * min(c.a + 0.3, 1.0));
+    return acc;
+}
 vec4 icon(int mode, vec4 c) {
     vec2 p = vec2(vUv.x * 2.0 - 1.0, 1.0 - vUv.y * 2.0);
+    px = max(fwidth(p.x), 1e-4);
     vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.7071;
     float r = length(p);
     float a = 0.0;
+    vec4 acc = vec4(c.rgb, 0.0);
     if (mode == 6) {
-        a = step(r, 0.85);
+        a = cover(r - 0.85);
         if (r > 0.55 && r < 0.68) c.rgb *= 0.7;
     } else if (mode == 7) {
-        a = max(step(length(p - vec2(0.0, -0.3)), 0.6), box(p, vec2(0.0, 0.45), vec2(0.18, 0.3)));
-        float cork = box(p, vec2(0.0, 0.8), vec2(0.26, 0.1));
-        if (cork > 0.0) c.rgb = vec3(0.6, 0.42, 0.25);
+        a = cover(min(length(p - vec2(0.0, -0.3)) - 0.6, rounded(p, vec2(0.0, 0.42), vec2(0.2, 0.32), 0.05)));
+        float cork = cover(rounded(p, vec2(0.0, 0.8), vec2(0.26, 0.1), 0.04));
+        c.rgb = mix(c.rgb, vec3(0.6, 0.42, 0.25), cork);
+        c.rgb = mix(c.rgb, vec3(1.0), 0.5 * cover(length(p - vec2(-0.22, -0.12)) - 0.13));
         a = max(a, cork);
     } else if (mode == 8) {
         a = box(q, vec2(0.0, 0.0), vec2(0.8, 0.1));
         a = max(a, step(abs(q.y), (1.0 - q.x) * 0.75) * step(0.45, q.x));
         a = max(a, box(q, vec2(-0.75, 0.17), vec2(0.2, 0.08)) + box(q, vec2(-0.75, -0.17), vec2(0.2, 0.08)));
-    } else if (mode == 9) {
-        a = step(abs(q.y), 0.15 * clamp((1.0 - q.x) * 3.0, 0.0, 1.0)) * step(-0.35, q.x) * step(q.x, 1.0);
-        float hilt = max(box(q, vec2(-0.42, 0.0), vec2(0.09, 0.4)), box(q, vec2(-0.62, 0.0), vec2(0.2, 0.09)));
-        hilt = max(hilt, step(length(q - vec2(-0.86, 0.0)), 0.1));
-        if (hilt > 0.0) c.rgb = vec3(0.75, 0.55, 0.2);
-        a = max(a, hilt);
-    } else if (mode == 10) {
-        float arc = abs(length(p - vec2(-0.9, 0.0)) - 1.5);
-        a = step(arc, 0.13) * step(abs(p.y), 0.9);
-        a = max(a, box(p, vec2(0.3, 0.0), vec2(0.04, 0.9)));
-    } else if (mode == 11) {
-        a = step(abs(r - 0.72), 0.08);
-        a = max(a, box(p, vec2(0.0, 0.0), vec2(0.05, 0.95)) * step(0.3, abs(p.y)));
-        a = max(a, box(p, vec2(0.0, 0.0), vec2(0.95, 0.05)) * step(0.3, abs(p.x)));
-        a = max(a, step(r, 0.09));
     } else if (mode == 12) {
         float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
         a = 1.0 - smoothstep(0.0, 0.1, edge);
-    } else if (mode >= 20) {
+    } else if (mode == 13) {
+        return buttonFace(p, c);
+    } else if (mode == 26) {
+        // The stick's knob: a lit dome.
+        vec3 lit = c.rgb * (1.05 - 0.35 * length(p - vec2(-0.3, 0.35)));
+        return vec4(lit, c.a * cover(r - 0.96));
+    } else if (mode == 27) {
+        // The stick's ring: a band and a faint floor inside it.
+        float band = cover(abs(r - 0.9) - 0.06);
+        return vec4(c.rgb, c.a * max(band, 0.35 * cover(r - 0.9)));
+    } else if (mode == 19 || mode == 21) {
+        // The weapon switch shows the weapon it gives, on its own round face.
+        acc = buttonFace(p, vec4(0.1, 0.09, 0.08, 0.45));
+        vec4 glyph = vec4(vec3(1.0), 0.0);
+        vec2 g = (p - vec2(0.0, 0.12)) / 0.55;
+        px /= 0.55;
+        if (mode == 19) swordIcon(g, glyph, vec3(1.0)); else bowIcon(g, glyph, vec3(1.0));
+        acc.rgb = mix(acc.rgb, glyph.rgb, glyph.a);
+        acc.a = max(acc.a, glyph.a);
+        return vec4(acc.rgb, acc.a * c.a);
+    } else if (mode < 64) {
+        if (mode == 9) swordIcon(p, acc, c.rgb);
+        else if (mode == 10) bowIcon(p, acc, c.rgb);
+        else if (mode == 11) aimIcon(p, acc, c.rgb);
+        else if (mode == 14) shieldIcon(p, acc, c.rgb);
+        else if (mode == 15) jumpIcon(p, acc, c.rgb);
+        else if (mode == 16) runIcon(p, acc, c.rgb);
+        else if (mode == 17) bagIcon(p, acc, c.rgb);
+        else if (mode == 18) pauseIcon(p, acc, c.rgb);
+        else if (mode >= 22 && mode <= 24) strikeIcon(p, mode - 20, acc, c.rgb);
+        else if (mode == 25) sabreIcon(p, acc, c.rgb);
+        return vec4(acc.rgb, acc.a * c.a);
+    } else {
         float turn = atan(p.x, p.y) / 6.2831853;
         if (turn < 0.0) turn += 1.0;
-        a = step(turn, vMode - 20.0);
+        a = step(turn, vMode - 64.0) * cover(r - 0.97);
     }
     c.a *= a;
     return c;
@@ -136,7 +271,21 @@ enum Mode {
     kBow = 10,
     kAim = 11,
     kEdge = 12,
-    kSweep = 20
+    kButton = 13,
+    kShield = 14,
+    kJump = 15,
+    kRun = 16,
+    kBag = 17,
+    kPause = 18,
+    kSwitchToSword = 19,
+    kSwitchToBow = 21,
+    kStrike2 = 22,
+    kStrike3 = 23,
+    kStrike4 = 24,
+    kSabre = 25,
+    kKnob = 26,
+    kStick = 27,
+    kSweep = 64
 };
 
 struct Vertex {
@@ -361,9 +510,21 @@ struct WidgetPainter::Impl {
                                    {"sword", kSword},
                                    {"bow", kBow},
                                    // the weapon switch's two faces
-                                   {"Swrd", kSword},
-                                   {"BW", kBow},
-                                   {"aim", kAim}})
+                                   {"Swrd", kSwitchToSword},
+                                   {"BW", kSwitchToBow},
+                                   {"aim", kAim},
+                                   {"button", kButton},
+                                   {"shield", kShield},
+                                   {"jump", kJump},
+                                   {"run", kRun},
+                                   {"bag", kBag},
+                                   {"pause", kPause},
+                                   {"strike2", kStrike2},
+                                   {"strike3", kStrike3},
+                                   {"strike4", kStrike4},
+                                   {"sabre", kSabre},
+                                   {"knob", kKnob},
+                                   {"stick", kStick}})
             if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
         if (name == "hurt") {
             c.a *= cues.hurt(world);
