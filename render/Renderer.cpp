@@ -470,7 +470,8 @@ struct Renderer::Impl {
         Mat4 vp = viewProjection(view, aspect);
         Vec3 eye = view.eye;
         this->eye = eye;
-        Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
+        const SkySettings& daylight = world.service<RenderSettings>().sky();
+        Vec3 sun = daylight.sun.normalized();
         const FogSettings& fog = world.service<RenderSettings>().fog();
         solids->begin(vp.m, eye, sun, fog);
         drawObjects();
@@ -478,7 +479,8 @@ struct Renderer::Impl {
         solids->draw();
         if (withSky)
             sky->draw(view.rotation, view.fieldOfView, aspect, sun,
-                      fog.enabled ? fog.color : Vec3{0.78f, 0.85f, 0.92f});
+                      fog.enabled ? fog.color : Vec3{0.78f, 0.85f, 0.92f}, daylight.zenith,
+                      daylight.sunShown);
         program->use();
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
         glUniform3f(uEye, eye.x, eye.y, eye.z);
