@@ -172,6 +172,7 @@ struct Renderer::Impl {
     std::unique_ptr<FigureBook> book;
     std::unique_ptr<FigureAnimator> figures;
     std::vector<FigureSolid> posed;
+    std::vector<const GameObject*> inHand; // this view's held objects whose figures draw them
     std::optional<std::string> chosenHero; // once a scene
     struct Mesh {
         GLuint vao = 0, vbo = 0;
@@ -327,6 +328,7 @@ struct Renderer::Impl {
 
     void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                     const std::string& shown = {}) {
+        figures->heldInHand(body, figure, inHand);
         const Transform& t = body.transform();
         Vec3 feet = t.position() + t.rotation() * scale(t.lossyScale(), offset);
         // A figure out of sight is not posed; a sphere of its height around its middle holds any pose.
@@ -357,13 +359,20 @@ struct Renderer::Impl {
     }
 
     void drawObjects() {
+        // A figure comes before what it holds: parents are listed before their children.
+        inHand.clear();
         for (GameObject* o : world.objects()) {
             if (!o->activeInHierarchy() || o->getComponent<RectTransform>()) continue;
             const Transform& t = o->transform();
             bool drawn = false;
+            const bool heldByFigure = std::find(inHand.begin(), inHand.end(), o) != inHand.end();
             for (const auto& c : o->components()) {
                 if (!c->enabled()) continue;
                 if (auto* shape = dynamic_cast<const Shape*>(c.get())) {
+                    if (heldByFigure) {
+                        drawn = true;
+                        continue;
+                    }
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
