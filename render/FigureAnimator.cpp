@@ -172,6 +172,11 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
     return out;
 }
 
+float FigureAnimator::speedOf(const GameObject& body) const {
+    auto it = figures_.find(&body);
+    return it == figures_.end() ? 0.0f : it->second.speed;
+}
+
 void FigureAnimator::heldInHand(const GameObject& body, const FigureDefinition& figure,
                                 std::vector<const GameObject*>& out) const {
     for (const FigureGrip& grip : figure.grips)

@@ -21,6 +21,7 @@
 #include "render/Shape.h"
 #include "render/SkyPass.h"
 #include "render/SolidBatch.h"
+#include "render/Spray.h"
 #include "render/TextShaper.h"
 #include "render/WidgetPainter.h"
 
@@ -143,6 +144,7 @@ struct Emitter {
     Ref<ParticleSystem> source;
     int seen = 0;
     Color color;
+    bool blood = false; // bursts into drops instead of particles
     std::vector<Particle> particles;
 };
 
@@ -185,6 +187,8 @@ struct Renderer::Impl {
     int uModel = -1, uViewProj = -1, uNormal = -1, uColor = -1, uEye = -1, uSun = -1, uLit = -1, uFog = -1,
         uFogColor = -1, uFogDensity = -1;
     std::vector<Emitter> emitters;
+    Spray spray;
+    std::optional<Color> groundColour; // once a scene, for the dust
     FrameRate frameRate;
     std::optional<std::chrono::steady_clock::time_point> lastDraw;
     uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
@@ -339,6 +343,11 @@ struct Renderer::Impl {
         }
         posed.clear();
         figures->solids(body, figure, offset, posed, shown);
+        // A figure shown at a gait (the look book's) raises the dust of that gait.
+        float speed = figures->speedOf(body);
+        for (const FigureGait& gait : figure.gaits)
+            if (gait.clip.name == shown) speed = gait.speed;
+        spray.kickUp(&body, feet, speed, size, world.time().time, dustyGround());
         // A blob of shade under the character, on the ground its feet stand on.
         solids->addShadow(feet, 0.24f * figure.height * t.lossyScale().x);
         for (const FigureSolid& s : posed) {
@@ -408,9 +417,10 @@ struct Renderer::Impl {
                 Emitter e;
                 e.source = Ref<ParticleSystem>(ps);
                 const Shape* shape = ps->getComponent<Shape>();
-                e.color = shape                               ? shape->color
-                          : namedLikeBlood(&ps->gameObject()) ? Color{0.6f, 0.02f, 0.02f}
-                                                              : Color{0.9f, 0.86f, 0.75f};
+                e.blood = !shape && namedLikeBlood(&ps->gameObject());
+                e.color = shape     ? shape->color
+                          : e.blood ? Color{0.6f, 0.02f, 0.02f}
+                                    : Color{0.9f, 0.86f, 0.75f};
                 emitters.push_back(e);
                 it = emitters.end() - 1;
             }
@@ -418,6 +428,10 @@ struct Renderer::Impl {
             int fresh = now >= it->seen ? now - it->seen : now; // a new Play counts from zero
             it->seen = now;
             Vec3 origin = ps->transform().position();
+            if (it->blood) {
+                spray.bleed(origin, fresh, it->color);
+                continue;
+            }
             for (int i = 0; i < fresh && it->particles.size() < kParticlesPerEmitter; ++i) {
                 Vec3 v{random01() * 2 - 1, random01() * 1.5f + 0.5f, random01() * 2 - 1};
                 it->particles.push_back({origin, v * 2.0f, 0});
@@ -432,6 +446,7 @@ struct Renderer::Impl {
             std::erase_if(e.particles, [](const Particle& p) { return p.age >= kParticleLife; });
         }
         std::erase_if(emitters, [](const Emitter& e) { return !e.source && e.particles.empty(); });
+        spray.advance(dt);
     }
 
     void drawParticles() {
@@ -440,6 +455,16 @@ struct Renderer::Impl {
                 float size = 0.1f * (1 - p.age / kParticleLife) + 0.02f;
                 solids->add(ShapeKind::Box, 1, p.position, Quat::identity(), {size, size, size}, e.color);
             }
+        spray.draw(*solids);
+    }
+
+    Color dustyGround() {
+        if (!groundColour) {
+            groundColour = Color{0.6f, 0.55f, 0.4f, 1};
+            if (const GameObject* ground = world.find("Ground"))
+                if (const Shape* shape = ground->getComponent<Shape>()) groundColour = shape->color;
+        }
+        return *groundColour;
     }
 
     void drawTrails(Vec3 eye) {
@@ -613,6 +638,8 @@ void Renderer::draw() {
 
 void Renderer::sceneUnloading() {
     impl_->emitters.clear();
+    impl_->spray.clear();
+    impl_->groundColour.reset();
     if (impl_->figures) impl_->figures->forget();
     impl_->chosenHero.reset();
 }
