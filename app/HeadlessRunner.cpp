@@ -81,6 +81,7 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
             std::cerr << "error: " << *error << '\n';
             return 2;
         }
+        scripted.setAsPlayer(true);
     }
 
     bool untilReached = false;

@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include "app/FieldProbe.h"
+#include "app/Recorder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/World.h"
@@ -166,6 +167,7 @@ ScriptedInput::ScriptedInput(World& world) : world_(world) {
         std::string path = step.body.get<std::string>();
         if (!FieldProbe::read(w, path, value, error)) return error;
         w.trace().write("probe", {{"path", path}, {"value", value}});
+        if (auto* recorder = w.findService<Recorder>()) recorder->keepStep("probe", step.body);
         return std::nullopt;
     });
 }

@@ -56,6 +56,10 @@ public:
     void applyInput() override;
 
     void setScript(InputScript script) { script_ = std::move(script); }
+    // While recording, the widget steps act through the input layer as a player's pointer would, so the
+    // recording holds them; a step no pointer could make fails instead.
+    void setAsPlayer(bool asPlayer) { asPlayer_ = asPlayer; }
+    bool asPlayer() const { return asPlayer_; }
     void handle(const std::string& kind, Handler handler) { handlers_[kind] = std::move(handler); }
     // Applies one step now, as the script would in this frame (the autoplay bot's actions come this way);
     // an error when it cannot.
@@ -73,6 +77,7 @@ private:
     std::map<std::string, Handler> handlers_;
     std::optional<std::string> failure_;
     int failedStep_ = -1;
+    bool asPlayer_ = false;
 };
 
 } // namespace steppe

@@ -1,5 +1,6 @@
 #include "app/Recorder.h"
 
+#include "app/Replay.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
@@ -193,10 +194,10 @@ std::optional<std::string> Recorder::start(const fs::path& folder, const Headles
                     {"seed", options.seed},         {"fps", options.fps},
                     {"width", impl_->screenWidth},  {"height", impl_->screenHeight},
                     {"language", options.language}, {"memory", device.memoryMb()},
-                    {"offline", !impl_->online},    {"content", fs::absolute(options.contentDir).string()}};
+                    {"offline", !impl_->online},    {"content", Replay::portablePath(options.contentDir)}};
     Json scenes = Json::array();
     for (const fs::path& dir : options.sceneDirs)
-        scenes.push_back(fs::absolute(dir).string());
+        scenes.push_back(Replay::portablePath(dir));
     session["scenes"] = std::move(scenes);
     impl_->session = session;
     impl_->folder = folder;
@@ -214,6 +215,10 @@ std::optional<std::string> Recorder::start(const fs::path& folder, const Headles
         if (auto impl = weak.lock()) impl->fed(feed);
     });
     return std::nullopt;
+}
+
+void Recorder::keepStep(const std::string& kind, const Json& body) {
+    if (impl_->recording) impl_->step(kind.c_str(), body);
 }
 
 void Recorder::endOfFrame() {

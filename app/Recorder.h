@@ -3,6 +3,8 @@
 #include "app/HeadlessOptions.h"
 #include "platform/engine/WorldService.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +29,8 @@ public:
 
     // Starts recording into `folder` (made if missing); an error message when it cannot.
     std::optional<std::string> start(const std::filesystem::path& folder, const HeadlessOptions& options);
+    // A script step the input layer never sees (a probe), kept as it is so that the replay makes it too.
+    void keepStep(const std::string& kind, const nlohmann::ordered_json& body);
     // Writes the frame count the session ran into session.json, so the replay ends where the session did.
     void finish();
 

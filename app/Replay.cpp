@@ -89,12 +89,13 @@ std::optional<std::string> Replay::readSession(const fs::path& folder, HeadlessO
         options.memoryMb = memory.get<int>();
         options.language = field(session, file, "language", &Json::is_string).get<std::string>();
         options.offline = field(session, file, "offline", &Json::is_boolean).get<bool>();
-        options.contentDir = field(session, file, "content", &Json::is_string).get<std::string>();
+        options.contentDir =
+            resolvedPath(field(session, file, "content", &Json::is_string).get<std::string>());
         options.sceneDirs.clear();
         for (const Json& dir : field(session, file, "scenes", &Json::is_array)) {
             if (!dir.is_string())
                 return file.string() + ": field \"scenes\" holds a folder that is not a string";
-            options.sceneDirs.emplace_back(dir.get<std::string>());
+            options.sceneDirs.push_back(resolvedPath(dir.get<std::string>()));
         }
         if (session.contains("frames")) {
             const Json& frames = field(session, file, "frames", &Json::is_number_integer);
@@ -156,13 +157,35 @@ std::optional<std::string> Replay::seedStores(const fs::path& folder, const fs::
     return std::nullopt;
 }
 
+namespace {
+
+fs::path installRoot() {
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(STEPPE_DEFAULT_CONTENT), ec).parent_path();
+}
+
+} // namespace
+
+std::string Replay::portablePath(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path absolute = fs::weakly_canonical(fs::absolute(folder), ec);
+    const fs::path relative = absolute.lexically_relative(installRoot());
+    if (relative.empty() || *relative.begin() == "..") return absolute.string();
+    return relative.generic_string();
+}
+
+fs::path Replay::resolvedPath(const std::string& recorded) {
+    const fs::path path(recorded);
+    return path.is_relative() ? installRoot() / path : path;
+}
+
 int Replay::run(const fs::path& folder, const fs::path& trace, const fs::path& contentDir) {
     HeadlessOptions options;
-    options.contentDir = contentDir;
     if (auto error = readSession(folder, options)) {
         std::cerr << "error: " << *error << '\n';
         return 2;
     }
+    if (!contentDir.empty()) options.contentDir = contentDir;
     options.trace = trace;
     options.input = folder / "input.json";
     InputScript script;

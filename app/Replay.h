@@ -13,8 +13,13 @@ namespace steppe {
 // from another version of the program is refused with exit code 2.
 class Replay {
 public:
+    // `contentDir`, when given, stands in for the content folder the recording names.
     static int run(const std::filesystem::path& folder, const std::filesystem::path& trace,
-                   const std::filesystem::path& contentDir);
+                   const std::filesystem::path& contentDir = {});
+    // A folder as a recording names it: below the install (the program's own content folder's parent) by a
+    // relative path, so the recording replays on another machine; elsewhere by its absolute path.
+    static std::string portablePath(const std::filesystem::path& folder);
+    static std::filesystem::path resolvedPath(const std::string& recorded);
     // The options the session ran with, its data folder left empty; an error naming file and field.
     static std::optional<std::string> readSession(const std::filesystem::path& folder,
                                                   HeadlessOptions& options);

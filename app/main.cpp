@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     app.add_option("--memory-log", options.memoryLog,
                    "After each frame a scene activated in, write the engine's counts and resident size");
     std::filesystem::path replay;
-    app.add_option("--replay", replay, "Play a recorded session again (headless, with --trace only)");
+    app.add_option("--replay", replay,
+                   "Play a recorded session again (headless, with --trace and --content only)");
 
     // The window's own options.
     WindowedOptions window;
@@ -89,17 +90,19 @@ int main(int argc, char** argv) {
         // A replay's options are the session's own; anything else would make it another run.
         for (const CLI::Option* option : app.get_options()) {
             const std::string name = option->get_name();
-            if (option->count() > 0 && name != "--headless" && name != "--replay" && name != "--trace") {
+            if (option->count() > 0 && name != "--headless" && name != "--replay" && name != "--trace" &&
+                name != "--content") {
                 std::cerr << "error: " << name
                           << " cannot go with --replay: the recording holds the run's options\n";
                 return 2;
             }
         }
         if (!headless) {
-            std::cerr << "error: --replay runs headless: steppe --headless --replay DIR [--trace T]\n";
+            std::cerr << "error: --replay runs headless: steppe --headless --replay DIR [--trace T] "
+                         "[--content DIR]\n";
             return 2;
         }
-        return Replay::run(replay, options.trace, options.contentDir);
+        return Replay::run(replay, options.trace, content);
     }
     if (!headless && !options.memoryLog.empty()) {
         std::cerr << "error: --memory-log is a headless run's\n";

@@ -72,6 +72,11 @@ GameObject* Bot::FindClosestEnemy() const {
 }
 
 void Bot::BotAI() {
+    // A death once begun runs to its end, whatever became of the target.
+    if (dying_) {
+        dieMethod();
+        return;
+    }
     // No target: keep near the hero.
     if (!targetFound_) {
         switchHitBox(box.get(), false);
@@ -158,6 +163,7 @@ void Bot::attack() {
 }
 
 void Bot::dieMethod() {
+    dying_ = true;
     if (agent) agent->setStopped(true);
     if (anim) anim->play(dead.name);
     switchHitBox(box.get(), false);

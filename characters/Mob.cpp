@@ -65,6 +65,11 @@ GameObject* Mob::FindClosestEnemy() const {
 }
 
 void Mob::EnemyAI() {
+    // A death once begun runs to its end, whatever became of the target.
+    if (dying_) {
+        dieMethod();
+        return;
+    }
     if (!targetFound_) return;
     if (!clipPlaying(_animation.get(), attackClip)) impacted = false;
     if (isDead()) {
@@ -105,6 +110,7 @@ void Mob::attack() {
 }
 
 void Mob::dieMethod() {
+    dying_ = true;
     if (agent) agent->setStopped(true);
     gameObject().setTag("Untagged");
     if (_animation) _animation->play(dead.name);

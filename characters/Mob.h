@@ -54,6 +54,7 @@ private:
 
     // The last search found a target; a target removed since then still ends the cycle after the death check.
     bool targetFound_ = false;
+    bool dying_ = false;
 };
 
 } // namespace steppe

@@ -12,8 +12,13 @@ void LevelKilit::describe(Describe<LevelKilit>& d) {
     d.field("LevelSayilari", &LevelKilit::LevelSayilari);
     d.method("LevelAc", &LevelKilit::LevelAc);
     d.check([](const LevelKilit& panel, ValidationReport& report) {
-        if (panel.Leveller.size() < 3) report.refuse("Leveller needs the buttons of levels 1 to 3");
-        if (panel.LevelSayilari.size() < 3) report.refuse("LevelSayilari needs the labels of levels 1 to 3");
+        const auto held = [](size_t n) { return "; the list holds " + std::to_string(n); };
+        if (panel.Leveller.size() < 3)
+            report.refuse("Leveller",
+                          "the panel needs the buttons of levels 1 to 3" + held(panel.Leveller.size()));
+        if (panel.LevelSayilari.size() < 3)
+            report.refuse("LevelSayilari",
+                          "the panel needs the labels of levels 1 to 3" + held(panel.LevelSayilari.size()));
     });
 }
 

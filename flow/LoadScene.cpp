@@ -12,6 +12,13 @@ void LoadScene::describe(Describe<LoadScene>& d) {
     d.field("kilittexture", &LoadScene::kilittexture);
     d.field("Leveller", &LoadScene::Leveller);
     d.method("ChangeToScene", &LoadScene::ChangeToScene);
+    d.check([](const LoadScene& changer, ValidationReport& report) {
+        // Every level's button is marked by its place in the list, so a short list leaves levels unmarked.
+        if (changer.UseLevelSystem && changer.Leveller.size() < 60)
+            report.refuse("Leveller",
+                          "the level-select screen needs the buttons of all 60 levels; the list holds " +
+                              std::to_string(changer.Leveller.size()));
+    });
 }
 
 void LoadScene::Start() {

@@ -1005,6 +1005,10 @@ bool NavigationWorld::agentOnMesh(int slot) const {
 float NavigationWorld::agentRemainingDistance(int slot) const {
     AgentState* s = impl_->at(slot);
     if (!s) return 0;
+    // Arrival stops the agent a hair short of its goal: it reads as arrived to whoever compares the two.
+    if (s->hasPath && s->arrived)
+        if (const NavMeshAgent* agent = s->agent.get())
+            return std::min(s->remaining, agent->stoppingDistance);
     // A new destination keeps the old path's figure until its own path is searched.
     if (s->hasPath) return s->remaining;
     return s->pending ? kUnknownDistance : 0.0f;

@@ -221,6 +221,18 @@ GameObject* UiSystem::topmostAt(Vec2 screenPoint) const {
     return hits.empty() ? nullptr : hits.front();
 }
 
+GameObject* UiSystem::clickTargetAt(Vec2 screenPoint) const {
+    return selectableAbove(topmostAt(screenPoint));
+}
+
+GameObject* UiSystem::dragTargetAt(Vec2 screenPoint) const {
+    return handlerAbove<DragHandler>(topmostAt(screenPoint));
+}
+
+GameObject* UiSystem::dragTargetOf(GameObject& object) {
+    return handlerAbove<DragHandler>(&object);
+}
+
 void UiSystem::pointerDown(int pointerId, Vec2 position) {
     if (impl_->pointers.count(pointerId)) pointerUp(pointerId, position, true);
     Pressed& p = impl_->pointers[pointerId];

@@ -26,6 +26,11 @@ public:
     // Widgets under a screen point that take the pointer, topmost first.
     std::vector<GameObject*> hitTest(Vec2 screenPoint) const;
     GameObject* topmostAt(Vec2 screenPoint) const;
+    // What a pointer going down at a screen point would click, and what it would drag; null for nothing.
+    GameObject* clickTargetAt(Vec2 screenPoint) const;
+    GameObject* dragTargetAt(Vec2 screenPoint) const;
+    // The object whose drag handler takes a drag of this one: itself or a parent.
+    static GameObject* dragTargetOf(GameObject& object);
 
     // The pointer going down, moving and coming up, as the frame's input feeds them.
     void pointerDown(int pointerId, Vec2 position);

@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -312,6 +314,89 @@ TEST(HeadlessRecording, WhatAScriptFedTheInputLayerReplaysWithoutTheScript) {
     ASSERT_EQ(replay.exitCode, 0) << replay.output;
     EXPECT_EQ(readAll(a), readAll(b));
     EXPECT_NE(readAll(a).find(R"("kind":"click","object":"Saldir3")"), std::string::npos);
+}
+
+// The last step's time of a script, so each runs just past its end.
+double lastStep(const fs::path& script) {
+    double last = 0;
+    for (const auto& step : nlohmann::json::parse(readAll(script)))
+        last = std::max(last, step.value("at", 0.0));
+    return last;
+}
+
+// Every step a script can hold reaches the recording as a player's input, so each script the game and its
+// tests ship replays to its own trace.
+TEST(HeadlessRecording, EveryShippedScriptReplaysFromItsRecording) {
+    const fs::path source = STEPPE_SOURCE_DIR;
+    // The scripts that play elsewhere than Level1 at 1280 x 720.
+    const std::map<std::string, std::string> arguments = {
+        {"boss-win.json", "--scene BossTest"},
+        {"level1-joystick-1920.json", "--scene Level1 --width 1920 --height 1080"},
+    };
+    int played = 0;
+    for (const char* folder : {"content/scripts", "tests/levels/scripts"}) {
+        for (const auto& entry : fs::directory_iterator(source / folder)) {
+            const std::string name = entry.path().filename().string();
+            TempDir dir;
+            const fs::path a = dir.path / "a.jsonl", b = dir.path / "b.jsonl", recording = dir.path / "rec";
+            auto given = arguments.find(name);
+            RunResult made = runSteppe(
+                "--headless " + (given == arguments.end() ? std::string("--scene Level1") : given->second) +
+                " --seconds " + std::to_string(lastStep(entry.path()) + 2) + " --input " +
+                entry.path().string() + " --trace " + a.string() + " --record " + recording.string());
+            ASSERT_EQ(made.exitCode, 0) << name << "\n" << made.output;
+            RunResult replay =
+                runSteppe("--headless --replay " + recording.string() + " --trace " + b.string());
+            ASSERT_EQ(replay.exitCode, 0) << name << "\n" << replay.output;
+            EXPECT_EQ(readAll(a), readAll(b)) << name;
+            ++played;
+        }
+    }
+    EXPECT_GT(played, 0);
+}
+
+TEST(HeadlessRecording, AStepNoPlayerCouldMakeRefusesTheRecordingNamingIt) {
+    TempDir dir;
+    // The pause panel covers the strike button: the script's click reaches it by name, a player's press
+    // cannot.
+    writeAll(dir.path / "covered.json", R"([{"at": 1, "click": "Duraklat"}, {"at": 2, "click": "Saldir2"}])");
+    const std::string script =
+        " --headless --scene Level1 --seconds 3 --input " + (dir.path / "covered.json").string();
+    EXPECT_EQ(runSteppe(script).exitCode, 0);
+    RunResult made = runSteppe(script + " --record " + (dir.path / "rec").string());
+    EXPECT_EQ(made.exitCode, 3) << made.output;
+    EXPECT_NE(made.output.find("step 1 (at 2.0, click \"Saldir2\"): cannot be recorded"), std::string::npos)
+        << made.output;
+    EXPECT_NE(made.output.find("\"PauseMenuPanel\""), std::string::npos) << made.output;
+}
+
+// A recording names the content by its place in the install, so it replays from another folder and against
+// content that lives elsewhere.
+TEST(HeadlessRecording, ARecordingMovedToAnotherFolderAndContentReplaysTheSame) {
+    const fs::path source = STEPPE_SOURCE_DIR;
+    TempDir dir;
+    const fs::path a = dir.path / "a.jsonl", b = dir.path / "b.jsonl", c = dir.path / "c.jsonl";
+    RunResult made = runSteppe("--headless --scene Level1 --seconds 25 --input " +
+                               (source / "content/scripts/level1-win.json").string() + " --trace " +
+                               a.string() + " --record " + (dir.path / "rec").string());
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string session = readAll(dir.path / "rec" / "session.json");
+    EXPECT_NE(session.find(R"("content": "content")"), std::string::npos) << session;
+    EXPECT_EQ(session.find(source.string()), std::string::npos) << "no path of this machine: " << session;
+
+    fs::create_directories(dir.path / "elsewhere");
+    fs::create_directories(dir.path / "other");
+    fs::copy(dir.path / "rec", dir.path / "elsewhere" / "rec", fs::copy_options::recursive);
+    fs::copy(source / "content", dir.path / "other" / "content", fs::copy_options::recursive);
+    RunResult moved = runSteppe("--headless --replay " + (dir.path / "elsewhere" / "rec").string() +
+                                " --trace " + b.string());
+    ASSERT_EQ(moved.exitCode, 0) << moved.output;
+    EXPECT_EQ(readAll(a), readAll(b));
+    RunResult otherContent =
+        runSteppe("--headless --replay " + (dir.path / "elsewhere" / "rec").string() + " --content " +
+                  (dir.path / "other" / "content").string() + " --trace " + c.string());
+    ASSERT_EQ(otherContent.exitCode, 0) << otherContent.output;
+    EXPECT_EQ(readAll(a), readAll(c));
 }
 
 } // namespace

@@ -309,6 +309,24 @@ TEST(Allies, TheSoldierBleedsOnlyWithATemplateAndDiesWhereItStandsWithoutAKill) 
     }
 }
 
+TEST(Allies, ADeathOnceBegunRunsToItsEndThoughTheTargetIsGone) {
+    Field f;
+    Json ally = bot({0, 0, 0});
+    ally["components"][6]["dead"] = clipJson("Dead", 5, "ClampForever");
+    f.load({hero({-20, 0, 0}), ally, enemy({40, 0, 0})});
+    Bot& b = f.component<Bot>("Bot");
+    f.run(3.5);
+    b.getHit(500);
+    f.run(0.15);
+    ASSERT_EQ(Field::playing(b.anim.get(), {&b.dead, &b.idle, &b.run}), "Dead");
+    // The search at the fourth second finds no enemy while the soldier lies dying.
+    f.world.destroy(*f.world.find("Enemy"));
+    f.run(0.6);
+    EXPECT_EQ(Field::playing(b.anim.get(), {&b.dead, &b.idle, &b.run}), "Dead");
+    f.run(4.5);
+    EXPECT_EQ(std::count(f.destroyed.begin(), f.destroyed.end(), "Bot"), 1);
+}
+
 TEST(Allies, ValidationRefusesADeathThatNeverEndsAndWarnsOfAShortAttackOrASide) {
     struct Case {
         const char* what;

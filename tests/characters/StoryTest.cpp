@@ -269,16 +269,45 @@ TEST(Emanetci, ValidationWarnsOfAVolumeOutOfRangeAndATakeButtonThatTakesNothing)
     }
 }
 
-// A ramp that climbs 2 units over 20, with a villager at its foot sent 16 up it.
-Json villageScene(float offsetZ) {
+// A ramp that climbs 2 units over 20 (or lies flat), with a villager at its foot sent `offsetZ` along it.
+Json villageScene(float offsetZ, float stoppingDistance = 0.2f, bool slope = true) {
     return {{{"name", "Ramp"},
-             {"transform", {{"position", {0, 0, 0}}, {"rotation", {-5.71, 0, 0}}}},
+             {"transform", {{"position", {0, 0, 0}}, {"rotation", {slope ? -5.71 : 0.0, 0, 0}}}},
              {"components", {{{"type", "BoxCollider"}, {"size", {10, 1, 24}}}}}},
             {{"name", "Koylu"},
              {"transform", {{"position", {0, 0, -8}}}},
              {"components",
-              {{{"type", "NavMeshAgent"}, {"speed", 4}, {"stoppingDistance", 0.2}},
+              {{{"type", "NavMeshAgent"}, {"speed", 4}, {"stoppingDistance", stoppingDistance}},
                {{"type", "Halk"}, {"Hedef", {0, 0, offsetZ}}}}}}};
+}
+
+struct Walk {
+    std::vector<std::string> visits; // "far 7", "start 16": each end reached, with the second it was
+    float climb = 0;                 // how much higher the far end lies
+};
+
+// Up to four visits to the ends within 40 s.
+Walk walkOf(Field& f, Halk& h) {
+    const Vec3 start = h.StartPos, far = h.Hedef;
+    auto at = [&](Vec3 p) {
+        Vec3 v = h.transform().position();
+        return Vec3(v.x - p.x, 0, v.z - p.z).magnitude() < 0.5f;
+    };
+    Walk walk;
+    bool wasAtFar = false, wasAtStart = true;
+    for (int frame = 0; frame < 60 * 40 && walk.visits.size() < 4; ++frame) {
+        f.world.step(kFrame);
+        bool atFar = at(far), atStart = at(start);
+        if (atFar && !wasAtFar) {
+            walk.visits.push_back("far " + std::to_string(int(f.world.time().time)));
+            walk.climb = h.transform().position().y - start.y;
+        }
+        if (atStart && !wasAtStart)
+            walk.visits.push_back("start " + std::to_string(int(f.world.time().time)));
+        wasAtFar = atFar;
+        wasAtStart = atStart;
+    }
+    return walk;
 }
 
 TEST(Halk, OnASlopeTheVillagerWalksOutAndBackTwiceTurningFromTheTenthSecond) {
@@ -288,32 +317,33 @@ TEST(Halk, OnASlopeTheVillagerWalksOutAndBackTwiceTurningFromTheTenthSecond) {
     Vec3 start = h.StartPos;
     EXPECT_FLOAT_EQ(h.Hedef.x, start.x);
     EXPECT_FLOAT_EQ(h.Hedef.z, start.z + 16);
-    auto at = [&](Vec3 p) {
-        Vec3 v = h.transform().position();
-        return Vec3(v.x - p.x, 0, v.z - p.z).magnitude() < 0.5f;
-    };
-    Vec3 far = h.Hedef;
-    std::vector<std::string> visits;
-    bool wasAtFar = false, wasAtStart = true;
-    float climb = 0;
-    for (int frame = 0; frame < 60 * 40 && visits.size() < 4; ++frame) {
-        f.world.step(kFrame);
-        bool atFar = at(far), atStart = at(start);
-        if (atFar && !wasAtFar) {
-            visits.push_back("far " + std::to_string(int(f.world.time().time)));
-            climb = h.transform().position().y - start.y;
-        }
-        if (atStart && !wasAtStart) visits.push_back("start " + std::to_string(int(f.world.time().time)));
-        wasAtFar = atFar;
-        wasAtStart = atStart;
-    }
+    Walk walk = walkOf(f, h);
+    const auto& visits = walk.visits;
     ASSERT_EQ(visits.size(), 4u) << (visits.empty() ? "" : visits.back());
     EXPECT_EQ(visits[0].substr(0, 3), "far");
     EXPECT_LT(std::stoi(visits[0].substr(4)), 10) << "out before the first step";
     EXPECT_EQ(visits[1].substr(0, 5), "start");
     EXPECT_EQ(visits[2].substr(0, 3), "far");
     EXPECT_EQ(visits[3].substr(0, 5), "start");
-    EXPECT_NEAR(climb, 1.6f, 0.2f) << "the far end lies higher up the ramp";
+    EXPECT_NEAR(walk.climb, 1.6f, 0.2f) << "the far end lies higher up the ramp";
+}
+
+// An agent stops a hair short of its goal; whatever its stopping distance, the villager must see it arrive.
+TEST(Halk, EveryStoppingDistanceTurnsTheVillagerAtBothEnds) {
+    for (float stopping : {0.0f, 0.05f, 0.2f}) {
+        for (bool slope : {false, true}) {
+            const std::string what = "stopping distance " + std::to_string(stopping) +
+                                     (slope ? " on the slope" : " on flat ground");
+            Field f;
+            f.load(villageScene(12, stopping, slope), {{"navigation", {{"cellSize", 0.3}}}});
+            Halk& h = f.component<Halk>("Koylu");
+            Walk walk = walkOf(f, h);
+            ASSERT_EQ(walk.visits.size(), 4u)
+                << what << (walk.visits.empty() ? "" : ", last " + walk.visits.back());
+            EXPECT_EQ(walk.visits[1].substr(0, 5), "start") << what;
+            EXPECT_EQ(walk.visits[3].substr(0, 5), "start") << what;
+        }
+    }
 }
 
 TEST(Halk, AVillagerThatArrivesEarlyWaitsForItsFirstStepThenWalksBack) {

@@ -43,7 +43,10 @@ TEST_P(AgentMovement, GoesRoundTheWallAndStopsAtItsStoppingDistance) {
             << "walked into the wall at frame " << frames;
         float remaining = a.remainingDistance();
         EXPECT_LE(remaining, previous + 0.05f) << "frame " << frames;
-        EXPECT_GE(remaining, flatDistance(p, goal) - 0.05f) << "frame " << frames;
+        // Once arrived it reads as at most its stopping distance, though it stopped a hair short.
+        if (!arrived()) {
+            EXPECT_GE(remaining, flatDistance(p, goal) - 0.05f) << "frame " << frames;
+        }
         EXPECT_LE(angleBetween(heading, a.transform().rotation()), a.angularSpeed * kFrame + 0.01f);
         heading = a.transform().rotation();
         previous = remaining;
@@ -53,7 +56,7 @@ TEST_P(AgentMovement, GoesRoundTheWallAndStopsAtItsStoppingDistance) {
     EXPECT_LE(flatDistance(stop, goal), std::max(a.stoppingDistance, tolerance) + 0.01f);
     EXPECT_GE(flatDistance(stop, goal), a.stoppingDistance - 0.25f) << "stopped well short";
     EXPECT_FALSE(a.pathPending());
-    EXPECT_LE(a.remainingDistance(), std::max(a.stoppingDistance, tolerance) + 0.01f);
+    EXPECT_LE(a.remainingDistance(), a.stoppingDistance);
 
     steps(30);
     EXPECT_EQ(a.velocity(), Vec3::zero());
