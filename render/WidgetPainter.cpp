@@ -288,6 +288,29 @@ enum Mode {
     kSweep = 64
 };
 
+// The pictures drawn by the shader itself, by the sprite names the scenes give them.
+constexpr std::pair<const char*, Mode> kGlyphs[] = {{"coin", kCoin},
+                                                    {"potion", kPotion},
+                                                    {"arrow", kArrow},
+                                                    {"sword", kSword},
+                                                    {"bow", kBow},
+                                                    {"aim", kAim},
+                                                    {"button", kButton},
+                                                    {"shield", kShield},
+                                                    {"jump", kJump},
+                                                    {"run", kRun},
+                                                    {"bag", kBag},
+                                                    {"pause", kPause},
+                                                    {"strike2", kStrike2},
+                                                    {"strike3", kStrike3},
+                                                    {"strike4", kStrike4},
+                                                    {"sabre", kSabre},
+                                                    {"knob", kKnob},
+                                                    {"stick", kStick},
+                                                    // the weapon switch's two faces
+                                                    {"Swrd", kSwitchToSword},
+                                                    {"BW", kSwitchToBow}};
+
 struct Vertex {
     float x, y, u, v, r, g, b, a, mode;
 };
@@ -504,27 +527,7 @@ struct WidgetPainter::Impl {
         if (name == "circle") return quad(shown, 0, 0, fill, 1, c, kCircle, batchTexture);
         if (name == "ring") return quad(shown, 0, 0, fill, 1, c, kRing, batchTexture);
         if (name == "triangle") return quad(shown, 0, 0, fill, 1, c, kTriangle, batchTexture);
-        for (auto [glyph, mode] : {std::pair{"coin", kCoin},
-                                   {"potion", kPotion},
-                                   {"arrow", kArrow},
-                                   {"sword", kSword},
-                                   {"bow", kBow},
-                                   // the weapon switch's two faces
-                                   {"Swrd", kSwitchToSword},
-                                   {"BW", kSwitchToBow},
-                                   {"aim", kAim},
-                                   {"button", kButton},
-                                   {"shield", kShield},
-                                   {"jump", kJump},
-                                   {"run", kRun},
-                                   {"bag", kBag},
-                                   {"pause", kPause},
-                                   {"strike2", kStrike2},
-                                   {"strike3", kStrike3},
-                                   {"strike4", kStrike4},
-                                   {"sabre", kSabre},
-                                   {"knob", kKnob},
-                                   {"stick", kStick}})
+        for (auto [glyph, mode] : kGlyphs)
             if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
         if (name == "hurt") {
             c.a *= cues.hurt(world);
@@ -613,6 +616,13 @@ WidgetPainter::WidgetPainter(World& world, TextShaper& shaper)
     : impl_(std::make_unique<Impl>(world, shaper)) {}
 
 WidgetPainter::~WidgetPainter() = default;
+
+bool WidgetPainter::drawsItself(std::string_view sprite) {
+    for (const char* shape : {"circle", "ring", "triangle", "hurt", "recharge"})
+        if (sprite == shape) return true;
+    return std::any_of(std::begin(kGlyphs), std::end(kGlyphs),
+                       [&](const auto& g) { return sprite == g.first; });
+}
 
 void WidgetPainter::paint(int width, int height) {
     std::vector<Canvas*> canvases;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace steppe {
 
@@ -19,6 +20,8 @@ public:
     WidgetPainter& operator=(const WidgetPainter&) = delete;
 
     void paint(int width, int height);
+    // Whether a sprite name is one of the shapes and icons drawn without a picture file.
+    static bool drawsItself(std::string_view sprite);
     // One line of text in the screen's top-left corner on a dark backing, over everything drawn so far.
     void paintLabel(const std::string& text, int width, int height);
 

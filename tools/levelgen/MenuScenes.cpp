@@ -287,9 +287,13 @@ Json shopPanel(const Strings& s) {
                    {filling(),
                     text("", 16),
                     {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}})};
+        // The item's picture above its name (content/sprites/ItemNAME.png, drawn by tools/spritegen).
+        Json icon = image({1, 1, 1, 1}, ("Item" + id).c_str());
+        icon["raycastTarget"] = false;
+        parts.insert(parts.begin(), object("Item_" + id + "_Simge", {rectAt(0.5, 1, 0, -6, 64, 64), icon}));
         if (item.lock) {
             parts.push_back(object(item.lock, {filling(), [] {
-                                                   Json lock = image({0, 0, 0, 0.55}, "Lock");
+                                                   Json lock = image({1, 1, 1, 1}, "Lock");
                                                    lock["raycastTarget"] = false;
                                                    return lock;
                                                }()}));
@@ -321,8 +325,9 @@ Json shopPanel(const Strings& s) {
 }
 
 Json heroPanel(const Strings& s) {
-    auto portrait = [](const char* name, std::array<double, 4> colour) {
-        return object(name, {centred(0, 40, 240, 320), image(colour, name)});
+    // The portraits carry their own colours.
+    auto portrait = [](const char* name) {
+        return object(name, {centred(0, 40, 240, 320), image({1, 1, 1, 1}, name)});
     };
     auto nameplate = [](const char* name, const char* hero) {
         return object(name, {centred(0, -150, 300, 50), text(hero, 32)});
@@ -340,11 +345,11 @@ Json heroPanel(const Strings& s) {
                     {"SelvarText", {{"ref", "SelvarText"}}},
                     {"KemrinText", {{"ref", "KemrinText"}}},
                     {"KemrinKilit", {{"ref", "KemrinKilit"}}}};
-    Json lock = image({0, 0, 0, 0.6}, "Lock");
+    Json lock = image({1, 1, 1, 1}, "Lock");
     lock["raycastTarget"] = false;
     return panel("HeroPanel", {chooser},
-                 {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans", {0.55, 0.35, 0.2, 1}),
-                  portrait("Selvars", {0.25, 0.4, 0.55, 1}), portrait("Kemrins", {0.45, 0.2, 0.45, 1}),
+                 {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans"), portrait("Selvars"),
+                  portrait("Kemrins"),
                   object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
                   object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
                   nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
