@@ -73,5 +73,46 @@ TEST(LevelLook, TheSceneryOnlyDrawsAndLeavesTheLevelAsItWas) {
     }
 }
 
+// Every control of the heads-up display is a round face with a drawn icon, in every level.
+TEST(LevelLook, EveryControlOfTheHudWearsAnIcon) {
+    LevelGenerator generator(kContent);
+    for (const LevelRow& row : readLevelTable(kContent / "levels/levels.json")) {
+        Json level = generator.level(row);
+        const Json* hud = nullptr;
+        eachObject(level["objects"], [&](const Json& o) {
+            if (o.value("name", "") == "HUD") hud = &o;
+        });
+        ASSERT_NE(hud, nullptr);
+        int controls = 0;
+        for (const Json& control : (*hud)["children"]) {
+            bool pressed = false;
+            std::string face;
+            bool unseen = false; // a wide button shows a round face inside its rectangle
+            for (const Json& c : control["components"]) {
+                std::string type = c.value("type", "");
+                pressed = pressed || type == "Button" || type == "TouchButton" || type == "PointerEvents";
+                if (type == "Image") {
+                    face = c.value("sprite", "");
+                    unseen = c.contains("color") && c["color"][3] == 0;
+                }
+            }
+            if (!pressed) continue;
+            ++controls;
+            std::string icon;
+            eachObject(control.value("children", Json::array()), [&](const Json& o) {
+                for (const Json& c : o["components"])
+                    if (c.value("type", "") == "Image" && c.value("sprite", "") != "recharge" &&
+                        c.value("sprite", "") != "button")
+                        icon = c.value("sprite", "");
+            });
+            SCOPED_TRACE("Level" + std::to_string(row.level) + " " + control.value("name", ""));
+            EXPECT_TRUE(face == "button" || face == "Swrd" || face == "BW" || (face.empty() && unseen))
+                << "a round face, not \"" << face << "\"";
+            EXPECT_TRUE(!icon.empty() || face == "Swrd" || face == "BW") << "no icon";
+        }
+        EXPECT_GE(controls, 13) << "Level" << row.level;
+    }
+}
+
 } // namespace
 } // namespace steppe::levelgen
