@@ -14,7 +14,7 @@ constexpr float kGround = 0.02f;  // where a drop lands: the walkable ground's t
 constexpr size_t kMostDrops = 400;
 constexpr float kPuffLife = 0.7f;
 constexpr float kRunning = 2.6f;   // m/s: a trot or faster
-constexpr size_t kMostPuffs = 300; // the crowd's dust stays cheap to draw
+constexpr size_t kMostPuffs = 120; // the crowd's dust stays cheap to draw
 
 } // namespace
 

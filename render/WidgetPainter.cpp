@@ -42,8 +42,10 @@ void main() {
 }
 )";
 
-// Compiled twice: plain quads (colour, picture, glyph) and drawn shapes. The software renderer runs every
-// branch of a shader for every pixel, so the plain quads, most of the screen's, skip the shapes' sums.
+// Compiled three times: plain quads (colour, picture, glyph), the cheap drawn shapes (disc, ring, triangle,
+// the hit's edge, a recharge's sweep), and the icons. The software renderer runs every branch of a shader
+// for every pixel, so the plain quads, most of the screen's, skip the shapes' sums, and the icons are drawn
+// once each into a picture of their own and shown from it as plain quads.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -55,18 +57,20 @@ float disc(float radius) {
     float edge = max(fwidth(d), 1e-4);
     return 1.0 - smoothstep(radius - edge, radius, d);
 }
+#if defined(DRAWN) || defined(ICONS)
+float px;
+float cover(float d) {
+    return clamp(0.5 - d / px, 0.0, 1.0);
+}
+#endif
+#ifdef ICONS
 float box(vec2 p, vec2 centre, vec2 extent) {
     vec2 d = abs(p - centre) - extent;
     return step(max(d.x, d.y), 0.0);
 }
 // The built-in glyphs, drawn in a square from -1 to 1 with y up: coin, potion, arrow, sword, bow, aim; the
-// screen's edge for a hit; the round buttons of the heads-up display and their icons; the stick's ring and
-// knob; and a recharge's sweep (its share in the mode's fraction). Shapes are distances, edges smoothed over
-// one pixel, so an icon reads as well at 30 pixels as at 150.
-float px;
-float cover(float d) {
-    return clamp(0.5 - d / px, 0.0, 1.0);
-}
+// round buttons of the heads-up display and their icons; the stick's ring and knob. Shapes are distances,
+// edges smoothed over one pixel.
 float segment(vec2 p, vec2 a, vec2 b, float r) {
     vec2 pa = p - a, ba = b - a;
     float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
@@ -196,9 +200,6 @@ vec4 icon(int mode, vec4 c) {
         a = box(q, vec2(0.0, 0.0), vec2(0.8, 0.1));
         a = max(a, step(abs(q.y), (1.0 - q.x) * 0.75) * step(0.45, q.x));
         a = max(a, box(q, vec2(-0.75, 0.17), vec2(0.2, 0.08)) + box(q, vec2(-0.75, -0.17), vec2(0.2, 0.08)));
-    } else if (mode == 12) {
-        float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
-        a = 1.0 - smoothstep(0.0, 0.1, edge);
     } else if (mode == 13) {
         return buttonFace(p, c);
     } else if (mode == 26) {
@@ -219,7 +220,7 @@ vec4 icon(int mode, vec4 c) {
         acc.rgb = mix(acc.rgb, glyph.rgb, glyph.a);
         acc.a = max(acc.a, glyph.a);
         return vec4(acc.rgb, acc.a * c.a);
-    } else if (mode < 64) {
+    } else {
         if (mode == 9) swordIcon(p, acc, c.rgb);
         else if (mode == 10) bowIcon(p, acc, c.rgb);
         else if (mode == 11) aimIcon(p, acc, c.rgb);
@@ -231,22 +232,34 @@ vec4 icon(int mode, vec4 c) {
         else if (mode >= 22 && mode <= 24) strikeIcon(p, mode - 20, acc, c.rgb);
         else if (mode == 25) sabreIcon(p, acc, c.rgb);
         return vec4(acc.rgb, acc.a * c.a);
-    } else {
-        float turn = atan(p.x, p.y) / 6.2831853;
-        if (turn < 0.0) turn += 1.0;
-        a = step(turn, vMode - 64.0) * cover(r - 0.97);
     }
     c.a *= a;
     return c;
 }
+#endif
 void main() {
     int mode = int(vMode);
     vec4 c = vColor;
-#ifdef DRAWN
-    if (mode == 3) c.a *= disc(1.0);
-    else if (mode == 4) c.a *= disc(1.0) * (1.0 - disc(0.72));
-    else if (mode == 5) c.a *= step(abs(vUv.x - 0.5), 0.5 * vUv.y);
-    else if (mode >= 6) c = icon(mode, c);
+#if defined(ICONS)
+    c = icon(mode, c);
+#elif defined(DRAWN)
+    if (mode == 3) {
+        c.a *= disc(1.0);
+    } else if (mode == 4) {
+        c.a *= disc(1.0) * (1.0 - disc(0.72));
+    } else if (mode == 5) {
+        c.a *= step(abs(vUv.x - 0.5), 0.5 * vUv.y);
+    } else if (mode == 12) {
+        float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+        c.a *= 1.0 - smoothstep(0.0, 0.1, edge);
+    } else {
+        // The recharge still to come, swept clockwise from the top over the round button.
+        vec2 p = vec2(vUv.x * 2.0 - 1.0, 1.0 - vUv.y * 2.0);
+        px = max(fwidth(p.x), 1e-4);
+        float turn = atan(p.x, p.y) / 6.2831853;
+        if (turn < 0.0) turn += 1.0;
+        c.a *= step(turn, vMode - 64.0) * cover(length(p) - 0.97);
+    }
 #else
     vec4 picture = texture(uTexture, vUv);
     if (mode == 1) c *= picture;
@@ -316,6 +329,9 @@ struct Vertex {
 };
 
 constexpr int kAtlasSize = 2048;
+// The icons' picture, and the sizes an icon is drawn at into it: the next up from the size it is shown at.
+constexpr int kIconAtlasSize = 2048;
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 80, 96, 128, 160, 192, 256};
 
 struct AtlasSlot {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -350,6 +366,12 @@ struct WidgetPainter::Impl {
     TextShaper& shaper;
     GlProgram plain{kVertex, (std::string("#version 330 core\n") + kFragment).c_str()};
     GlProgram drawn{kVertex, (std::string("#version 330 core\n#define DRAWN\n") + kFragment).c_str()};
+    GlProgram icons{kVertex, (std::string("#version 330 core\n#define ICONS\n") + kFragment).c_str()};
+    int iconsScreen = icons.uniform("uScreen");
+    // The icons as drawn once each, per colour, in cells of one picture.
+    GLuint iconAtlas = 0, iconTarget = 0;
+    std::map<std::tuple<int, uint32_t, int>, AtlasSlot> iconSlots;
+    int iconShelfX = 0, iconShelfY = 0, iconShelfHeight = 0;
     int plainScreen = plain.uniform("uScreen"), drawnScreen = drawn.uniform("uScreen");
     bool batchDrawn = false; // which of the two the open batch is for
     GLuint vao = 0, vbo = 0;
@@ -398,6 +420,8 @@ struct WidgetPainter::Impl {
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
         glDeleteTextures(1, &atlas);
+        if (iconAtlas) glDeleteTextures(1, &iconAtlas);
+        if (iconTarget) glDeleteFramebuffers(1, &iconTarget);
         for (auto& [name, sprite] : sprites)
             if (sprite.texture) glDeleteTextures(1, &sprite.texture);
     }
@@ -460,6 +484,86 @@ struct WidgetPainter::Impl {
             it = sprites.emplace(name, s).first;
         }
         return it->second.texture;
+    }
+
+    // An icon in its colour at about the size it is shown, drawn into the icons' picture the first time it
+    // is asked for: shown from there at one texel a pixel, it needs no smaller copies.
+    const AtlasSlot& bakedIcon(Mode mode, Color c, Rect r) {
+        auto byte = [](float v) {
+            return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
+        int side = kIconSizes[std::size(kIconSizes) - 1];
+        for (int size : kIconSizes)
+            if (size >= std::max(r.width, r.height)) {
+                side = size;
+                break;
+            }
+        auto key = std::make_tuple(static_cast<int>(mode),
+                                   byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a), side);
+        if (auto it = iconSlots.find(key); it != iconSlots.end()) return it->second;
+        flush();
+        if (!iconAtlas) {
+            glGenTextures(1, &iconAtlas);
+            glBindTexture(GL_TEXTURE_2D, iconAtlas);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconAtlasSize, kIconAtlasSize, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glGenFramebuffers(1, &iconTarget);
+            glBindFramebuffer(GL_FRAMEBUFFER, iconTarget);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, iconAtlas, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        // Shelves, as the glyphs' picture has, a texel apart so that no icon's edge reads its neighbour.
+        if (iconShelfX + side + 2 > kIconAtlasSize) {
+            iconShelfX = 0;
+            iconShelfY += iconShelfHeight + 2;
+            iconShelfHeight = 0;
+        }
+        if (iconShelfY + side + 2 > kIconAtlasSize) {
+            // A full picture starts over; what this frame already queued is drawn.
+            iconSlots.clear();
+            iconShelfX = iconShelfY = iconShelfHeight = 0;
+        }
+        const int x = iconShelfX + 1, y = iconShelfY + 1;
+        iconShelfX += side + 2;
+        iconShelfHeight = std::max(iconShelfHeight, side);
+        GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        // Not drawn into while it is also the texture being read.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, iconTarget);
+        glViewport(x, y, side, side);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x - 1, y - 1, side + 2, side + 2);
+        // Cleared to the ink's colour, so the smoothed edges blend towards it and not towards black.
+        glClearColor(c.r, c.g, c.b, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        icons.use();
+        const float cell = static_cast<float>(side), m = static_cast<float>(mode);
+        glUniform2f(iconsScreen, cell, cell);
+        const Vertex bl{0, 0, 0, 1, c.r, c.g, c.b, c.a, m}, br{cell, 0, 1, 1, c.r, c.g, c.b, c.a, m},
+            tr{cell, cell, 1, 0, c.r, c.g, c.b, c.a, m}, tl{0, cell, 0, 0, c.r, c.g, c.b, c.a, m};
+        const Vertex corners[] = {bl, br, tr, bl, tr, tl};
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glEnable(GL_BLEND);
+        const float size = static_cast<float>(kIconAtlasSize);
+        // The cell's top row is its highest: v0 is the widget's top edge.
+        AtlasSlot slot;
+        slot.u0 = static_cast<float>(x) / size;
+        slot.u1 = static_cast<float>(x + side) / size;
+        slot.v0 = static_cast<float>(y + side) / size;
+        slot.v1 = static_cast<float>(y) / size;
+        return iconSlots.emplace(key, slot).first->second;
     }
 
     const AtlasSlot& glyph(int font, int size, uint32_t id) {
@@ -528,7 +632,10 @@ struct WidgetPainter::Impl {
         if (name == "ring") return quad(shown, 0, 0, fill, 1, c, kRing, batchTexture);
         if (name == "triangle") return quad(shown, 0, 0, fill, 1, c, kTriangle, batchTexture);
         for (auto [glyph, mode] : kGlyphs)
-            if (name == glyph) return quad(r, 0, 0, 1, 1, c, mode, batchTexture);
+            if (name == glyph) {
+                const AtlasSlot& slot = bakedIcon(mode, c, r);
+                return quad(r, slot.u0, slot.v0, slot.u1, slot.v1, {1, 1, 1, 1}, kTextured, iconAtlas);
+            }
         if (name == "hurt") {
             c.a *= cues.hurt(world);
             if (c.a > 0) quad(r, 0, 0, 1, 1, c, kEdge, batchTexture);

@@ -122,7 +122,7 @@ private:
 void hills(Scenery& s, const Extent& e, Rgb colour, double height, std::vector<int> sides = {-1, 1}) {
     Dice& d = s.dice();
     for (int side : sides)
-        for (double z = e.back() - 60; z < e.front() + 80; z += d.in(26, 40)) {
+        for (double z = e.back() - 50; z < e.front() + 70; z += d.in(32, 46)) {
             double diameter = d.in(30, 56), squash = d.in(0.16, 0.28), top = d.in(0.4, 1.0) * height;
             double x = side * (e.wall + 6 + diameter * 0.4 + d.in(0, 18));
             s.solid("sphere", {x, top - diameter / 2 * squash, z}, {diameter, diameter, diameter},
@@ -137,19 +137,20 @@ void hills(Scenery& s, const Extent& e, Rgb colour, double height, std::vector<i
         }
 }
 
-// Slopes rising from the walls on both sides, a ridge along their tops.
+// Slopes rising from the walls on both sides, a ridge along their tops. Planes, not boxes: one face each to
+// shade, and narrow enough to be cut into few cells.
 void valley(Scenery& s, const Extent& e, Rgb colour) {
-    constexpr double kRise = 13, kWidth = 110;
+    constexpr double kRise = 18, kWidth = 48;
     const double rise = kRise * kPi / 180;
-    const double length = e.length + 400;
+    const double length = e.length + 160;
     for (int side : {-1, 1}) {
         double x = side * (e.wall + 1.5 + kWidth / 2 * std::cos(rise));
-        double y = kWidth / 2 * std::sin(rise) - 1;
-        s.solid("box", {x, y, e.centre}, {kWidth, 2, length},
+        double y = kWidth / 2 * std::sin(rise) - 0.3;
+        s.solid("plane", {x, y, e.centre}, {kWidth, 1, length},
                 tinted(colour, {1, 1, 1}, side < 0 ? 0.95 : 1.0), {0, 0, side * kRise});
         Dice& d = s.dice();
-        for (double z = e.back() - 100; z < e.front() + 150; z += d.in(40, 60)) {
-            double diameter = d.in(40, 70);
+        for (double z = e.back() - 60; z < e.front() + 100; z += d.in(60, 80)) {
+            double diameter = d.in(34, 50);
             s.solid("sphere",
                     {side * (e.wall + 1.5 + kWidth * std::cos(rise) - 5), kWidth * std::sin(rise) - 6, z},
                     {diameter, diameter, diameter}, tinted(colour, {1, 1, 1}, 0.85), {0, 0, 0}, {1, 0.35, 1});
@@ -437,13 +438,13 @@ void dressLevel(const LevelRow& row, Json& document) {
             if (Json* shape = componentOf(*piece, "Shape"))
                 (*shape)["color"] = triple(tinted(wallOf(look), light.tint));
 
-    // Beyond the walls: the land, then what stands on it. Its colour leads with no green, so no grass is
+    // Beyond the walls: the land, then what stands on it. The haze is the far ground: a plane under it all
+    // would cost a frame more than it shows. The river's far shore leads with no green, so no grass is
     // scattered over ground nobody walks.
     Dice dice(row.level);
     Scenery scenery(light, dice);
     Rgb outer = groundOf(look.terrain);
     outer = {outer[0] * 0.95, outer[0] * 0.93, outer[2] * 0.9};
-    scenery.solid("plane", {0, -0.05, extent.centre}, {520, 1, extent.length + 520}, outer);
     switch (look.terrain) {
     case Terrain::Flat:
         hills(scenery, extent, groundOf(look.terrain), 2.5);
