@@ -383,39 +383,6 @@ LevelLook lookOf(const LevelRow& row) {
     return look;
 }
 
-std::string nameOf(Terrain terrain) {
-    switch (terrain) {
-    case Terrain::Flat:
-        return "flat";
-    case Terrain::Hills:
-        return "hills";
-    case Terrain::Valley:
-        return "valley";
-    case Terrain::RiverBank:
-        return "river bank";
-    }
-    return "";
-}
-
-std::string nameOf(TimeOfDay time) {
-    switch (time) {
-    case TimeOfDay::Morning:
-        return "morning";
-    case TimeOfDay::Noon:
-        return "noon";
-    case TimeOfDay::Dusk:
-        return "dusk";
-    case TimeOfDay::Overcast:
-        return "overcast";
-    }
-    return "";
-}
-
-std::string nameOf(Props props) {
-    constexpr const char* kNames[] = {"tents", "rocks", "trees", "fences", "ruins", "yurts", "banners"};
-    return kNames[static_cast<int>(props)];
-}
-
 void dressLevel(const LevelRow& row, Json& document) {
     const LevelLook look = lookOf(row);
     const Daylight light = daylightOf(look.time);

@@ -3,7 +3,6 @@
 #include "tools/levelgen/Fragment.h"
 #include "tools/levelgen/LevelTable.h"
 
-#include <string>
 #include <vector>
 
 namespace steppe::levelgen {
@@ -21,9 +20,6 @@ struct LevelLook {
 };
 
 LevelLook lookOf(const LevelRow& row);
-std::string nameOf(Terrain terrain);
-std::string nameOf(TimeOfDay time);
-std::string nameOf(Props props);
 
 // Colours the level's ground and walls for its hour, sets its sky and fog, and adds its scenery ("Manzara")
 // beyond the walls, without a collider.
