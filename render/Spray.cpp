@@ -11,10 +11,10 @@ namespace {
 
 constexpr float kDropLife = 0.9f; // s from the blow to the last of the splash
 constexpr float kGround = 0.02f;  // where a drop lands: the walkable ground's top
-constexpr size_t kMostDrops = 400;
+constexpr size_t kMostDrops = 160;
 constexpr float kPuffLife = 0.7f;
-constexpr float kRunning = 2.6f;   // m/s: a trot or faster
-constexpr size_t kMostPuffs = 120; // the crowd's dust stays cheap to draw
+constexpr float kRunning = 2.6f;  // m/s: a trot or faster
+constexpr size_t kMostPuffs = 64; // the crowd's dust stays cheap to draw
 
 } // namespace
 
@@ -36,7 +36,7 @@ void Spray::bleed(Vec3 origin, int count, Color colour) {
 void Spray::kickUp(const void* runner, Vec3 feet, float speed, float size, double now, Color ground) {
     if (speed < kRunning || puffs_.size() >= kMostPuffs) return;
     // Faster feet raise dust more often.
-    double every = 0.9 / speed;
+    double every = 1.4 / speed;
     auto [last, fresh] = lastPuff_.try_emplace(runner, now);
     if (!fresh && now - last->second < every) return;
     last->second = now;

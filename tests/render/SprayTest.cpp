@@ -48,8 +48,8 @@ TEST(Spray, DustRisesUnderRunnersAtTheirOwnPace) {
             EXPECT_EQ(most, 0u) << c.speed;
             continue;
         }
-        // 0.9 / 5.5 s between puffs, each lasting 0.7 s: four or five in the air at a time.
-        EXPECT_GE(most, 4u) << c.views;
-        EXPECT_LE(most, 6u) << c.views << " views must not raise more dust";
+        // 1.4 / 5.5 s between puffs, each lasting 0.7 s: two or three in the air at a time.
+        EXPECT_GE(most, 2u) << c.views;
+        EXPECT_LE(most, 3u) << c.views << " views must not raise more dust";
     }
 }
