@@ -7,6 +7,8 @@
 #include "combat/Figher.h"
 #include "combat/ThirdPersonController.h"
 #include "core/CanManager.h"
+#include "core/LevelOutcome.h"
+#include "core/LevelOutcome.h"
 #include "flow/Level.h"
 #include "platform/animation/Animation.h"
 #include "platform/combatkit/HeroController.h"
@@ -113,12 +115,16 @@ std::optional<int> levelNumber(const std::string& scene) {
 } // namespace
 
 struct Autoplay::Impl {
-    explicit Impl(World& w) : world(w), scripted(w.service<ScriptedInput>()) {}
+    explicit Impl(World& w)
+        : world(w), scripted(w.service<ScriptedInput>()), outcome(w.service<LevelOutcome>()) {}
 
     World& world;
     ScriptedInput& scripted;
+    const LevelOutcome& outcome;
     std::ostream* report = nullptr;
+    // The steps of the scene under way: a whole campaign's would grow without end.
     std::vector<ScriptStep> steps;
+    int stepCount = 0;
 
     // What the bot holds now: only changes become steps.
     double horizontal = 0;
@@ -147,7 +153,7 @@ struct Autoplay::Impl {
 
     void act(const std::string& kind, Json body) {
         ScriptStep step;
-        step.index = static_cast<int>(steps.size());
+        step.index = stepCount++;
         step.at = unscaledNow();
         step.kind = kind;
         step.body = std::move(body);
@@ -373,7 +379,6 @@ struct Autoplay::Impl {
         stand();
         if (unscaledNow() - lastMenuPress < kMenuPressEvery) return;
         if (shown("GameOverMenu")) {
-            if (!told) tell("lost after");
             if (press("OverTekrar")) lastMenuPress = unscaledNow();
         } else if (press("AnaMenuButon")) {
             lastMenuPress = unscaledNow();
@@ -559,6 +564,20 @@ struct Autoplay::Impl {
         *report << '\n' << std::flush;
     }
 
+    // One line for the scene's win or loss, whatever the scene is called.
+    void outcomeTold() {
+        if (told) return;
+        if (outcome.state() == LevelOutcome::State::Won) {
+            if (auto* hero = world.find("Karakter"))
+                if (auto* health = hero->getComponent<HeroController>())
+                    lowestHealth = std::min(lowestHealth, health->health);
+            tell("won in");
+            if (auto n = levelNumber(scene)) nextLevel = *n + 1;
+        } else if (outcome.state() == LevelOutcome::State::Lost) {
+            tell("lost after");
+        }
+    }
+
     void frame() {
         pressesThisFrame = 0;
         releaseTake();
@@ -571,16 +590,8 @@ struct Autoplay::Impl {
         }
     }
 
-    void traced(const Trace::Line& line) {
-        if (told || line["kind"] != "analytics" || line["name"] != scene + "Completed") return;
-        if (auto* hero = world.find("Karakter"))
-            if (auto* health = hero->getComponent<HeroController>())
-                lowestHealth = std::min(lowestHealth, health->health);
-        tell("won in");
-        if (auto n = levelNumber(scene)) nextLevel = *n + 1;
-    }
-
     void loaded() {
+        steps.clear();
         scene = world.scenes().activeSceneName();
         levelStart = now();
         lowestHealth = std::numeric_limits<float>::infinity();
@@ -595,15 +606,16 @@ struct Autoplay::Impl {
 
 Autoplay::Autoplay(World& world) : impl_(std::make_shared<Impl>(world)) {
     addUiScriptSteps(impl_->scripted);
-    world.trace().addListener([weak = std::weak_ptr<Impl>(impl_)](const Trace::Line& line) {
-        if (auto impl = weak.lock()) impl->traced(line);
-    });
 }
 
 Autoplay::~Autoplay() = default;
 
 void Autoplay::applyInput() {
     impl_->frame();
+}
+
+void Autoplay::endOfFrame() {
+    impl_->outcomeTold();
 }
 
 void Autoplay::sceneLoaded(const nlohmann::ordered_json&) {

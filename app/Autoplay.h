@@ -21,11 +21,13 @@ public:
     // After the input script, before the widgets see the frame's touches.
     int priority() const override { return -90; }
     void applyInput() override;
+    // A win or loss is told in the frame it came, so a run that ends there has its line.
+    void endOfFrame() override;
     void sceneLoaded(const nlohmann::ordered_json& settings) override;
 
     // Where each win and loss is told, one line each; nowhere until set.
     void setReport(std::ostream& out);
-    // Every action so far, as the steps of an input script.
+    // Every action in the scene under way, as the steps of an input script.
     const std::vector<ScriptStep>& steps() const;
     // The same as an input script's JSON list.
     nlohmann::ordered_json script() const;
@@ -37,7 +39,6 @@ public:
 
 private:
     struct Impl;
-    // Shared with the trace's listener, which may hear lines while the world takes itself down.
     std::shared_ptr<Impl> impl_;
 };
 

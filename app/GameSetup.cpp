@@ -11,6 +11,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoreService.h"
 #include "platform/ui/UiSystem.h"
+#include "settings/Controls.h"
 
 #include <iostream>
 
@@ -66,6 +67,8 @@ std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOption
     auto& scripted = world.service<ScriptedInput>();
     addUiScriptSteps(scripted);
     addDeviceScriptSteps(scripted);
+    // Keys, pad buttons and the focus press the game's buttons the same way in the window and in a replay.
+    world.service<Controls>();
     // A pointer over no widget drags the 3D object the main camera sees under it.
     world.service<UiSystem>().setWorldPicker([&world](Vec2 point) -> GameObject* {
         Camera* camera = Camera::main(world);
@@ -77,8 +80,24 @@ std::optional<std::string> GameSetup::prepare(World& world, const HeadlessOption
     return std::nullopt;
 }
 
-void GameSetup::finish(World& world) {
-    if (auto* stores = world.findService<StoreService>()) stores->stores().commitFrame();
+bool GameSetup::finish(World& world) {
+    auto* service = world.findService<StoreService>();
+    if (!service) return true;
+    Stores& stores = service->stores();
+    stores.commitFrame();
+    const std::filesystem::path& folder = world.options().dataDir;
+    if (folder.empty()) return true;
+    if (!stores.persistent()) {
+        world.log().error("the stores ran in memory only: nothing of this run was saved in " +
+                          folder.string());
+        return false;
+    }
+    if (stores.pending()) {
+        world.log().error("the stores could not be saved in " + folder.string() +
+                          ": the last changes of this run are lost");
+        return false;
+    }
+    return true;
 }
 
 } // namespace steppe

@@ -24,8 +24,9 @@ public:
     static void startScene(World& world, BuiltScene& scene);
     // An error message when a layer cannot start (the run then ends with exit code 2).
     static std::optional<std::string> prepare(World& world, const HeadlessOptions& options);
-    // Last writes before the process ends.
-    static void finish(World& world);
+    // Last writes before the process ends. False, with one error line, when some of the run's writes to the
+    // data folder were never saved (the run then ends with exit code 4).
+    static bool finish(World& world);
 };
 
 } // namespace steppe

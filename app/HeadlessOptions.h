@@ -15,6 +15,7 @@ struct HeadlessOptions {
     double fps = 60;
     std::optional<int> frames;
     std::optional<double> seconds;
+    // "won" or "lost" with no name: the scene's outcome, whatever it is called; else a trace line's kind.
     std::string untilKind;
     std::string untilName;
     std::filesystem::path input;

@@ -5,6 +5,8 @@
 #include "app/InputScript.h"
 #include "app/MemoryLog.h"
 #include "app/Recorder.h"
+#include "core/LevelOutcome.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Profiler.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
@@ -85,7 +87,10 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     }
 
     bool untilReached = false;
-    if (!options.untilKind.empty()) {
+    const bool untilOutcome = options.untilName.empty() && !options.untilKind.empty();
+    // Made before the first scene, so the completion steps find it to tell.
+    LevelOutcome* outcome = untilOutcome ? &world.service<LevelOutcome>() : nullptr;
+    if (!untilOutcome && !options.untilKind.empty()) {
         world.trace().addListener([&](const Trace::Line& line) {
             if (line["kind"] != options.untilKind) return;
             for (const char* key : {"name", "object", "key", "clip", "state", "text", "url"})
@@ -110,7 +115,9 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
     if (auto late = scripted.stepsAfter(runEnds))
         std::cerr << "warning: " << options.input.string() << ": " << late
                   << " step(s) timed after the run ends at " << runEnds << " s\n";
-    const std::string until = options.untilKind + ":" + options.untilName;
+    const std::string until = untilOutcome ? options.untilKind : options.untilKind + ":" + options.untilName;
+    const LevelOutcome::State awaited =
+        options.untilKind == "lost" ? LevelOutcome::State::Lost : LevelOutcome::State::Won;
     int exitCode = 0;
     std::string ending;
     while (true) {
@@ -124,6 +131,19 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         }
         world.step(dt);
         memoryLog.frameDone();
+        // A run whose record is cut short proves nothing: it ends here, saying why.
+        if (const auto& failure = world.trace().failure()) {
+            std::cerr << "error: cannot write the trace " << options.trace << " (" << *failure << ")\n";
+            ending = "a trace that could not be written";
+            exitCode = 4;
+            break;
+        }
+        if (memoryLog.failed()) {
+            std::cerr << "error: cannot write the memory log " << options.memoryLog << '\n';
+            ending = "a memory log that could not be written";
+            exitCode = 4;
+            break;
+        }
         if (scripted.failure()) {
             world.log().error(options.input.string() + ": " + *scripted.failure());
             // The error line above says what failed; the summary only points to it.
@@ -131,9 +151,14 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
             exitCode = 3;
             break;
         }
+        if (outcome && outcome->state() == awaited) untilReached = true;
         // The line asked for ends the run at its frame, whatever that frame went on to ask.
         if (untilReached) {
             ending = until;
+            break;
+        }
+        if (world.service<Device>().quitRequested()) {
+            ending = "the quit button";
             break;
         }
         // Ends after the frame's commit, so every write of the frames played is on disk.
@@ -148,9 +173,13 @@ int HeadlessRunner::run(const HeadlessOptions& options) {
         exitCode = 1;
     }
     world.setProfiler(nullptr);
-    GameSetup::finish(world);
+    if (!GameSetup::finish(world) && exitCode == 0) exitCode = 4;
     if (recorder) recorder->finish();
     world.trace().flush();
+    if (const auto& failure = world.trace().failure(); failure && exitCode != 4) {
+        std::cerr << "error: cannot write the trace " << options.trace << " (" << *failure << ")\n";
+        exitCode = 4;
+    }
     std::cout << "summary: scene " << world.scenes().activeSceneName() << ", " << world.time().frameCount
               << " frames, " << shortNumber(world.time().time) << " s game time, ended by " << ending << '\n';
     if (options.profile && !writeProfile(profiler, options.profileFile) && exitCode == 0) exitCode = 2;

@@ -30,8 +30,8 @@ std::string ScriptStep::describe() const {
 
 namespace {
 
-const std::vector<std::string> kKinds = {"click", "axis",  "key",    "keyDown", "keyUp", "touch",
-                                         "drag",  "mouse", "screen", "network", "value", "probe"};
+const std::vector<std::string> kKinds = {"click", "axis",   "key",   "keyDown", "keyUp", "touch", "drag",
+                                         "mouse", "screen", "focus", "network", "value", "probe"};
 const std::vector<std::string> kMousePhases = {"began", "moved", "ended"};
 const std::vector<std::string> kTouchPhases = {"began", "moved", "stationary", "ended", "canceled"};
 
@@ -99,6 +99,8 @@ void checkBody(const std::string& kind, const Json& body) {
         need(body.size() == 2, "a screen step has only \"width\" and \"height\"");
     } else if (kind == "network") {
         need(body.is_boolean(), "a network step is true or false");
+    } else if (kind == "focus") {
+        need(body.is_boolean(), "a focus step is true (the window has the focus) or false");
     } else if (kind == "value") {
         need(body.is_object() && body.contains("object") && body["object"].is_string() &&
                  body.contains("value"),

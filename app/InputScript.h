@@ -26,7 +26,8 @@ public:
 struct ScriptStep {
     int index = 0;
     double at = 0;
-    std::string kind; // click, axis, key, keyDown, keyUp, touch, drag, mouse, screen, network, value, probe
+    std::string
+        kind; // click, axis, key, keyDown, keyUp, touch, drag, mouse, screen, focus, network, value, probe
     nlohmann::ordered_json body;
 
     std::string describe() const;

@@ -17,7 +17,7 @@ bool MemoryLog::open(World& world, const std::filesystem::path& file) {
 }
 
 void MemoryLog::frameDone() {
-    if (!world_ || !*activated_) return;
+    if (!world_ || !*activated_ || failed_) return;
     *activated_ = false;
     const EngineCounts counts = world_->counts();
     nlohmann::ordered_json line{{"frame", world_->time().frameCount},
@@ -31,6 +31,7 @@ void MemoryLog::frameDone() {
                                 {"routines", counts.routines}};
     if (auto resident = world_->service<Device>().residentBytes()) line["residentBytes"] = *resident;
     out_ << line.dump() << '\n' << std::flush;
+    failed_ = !out_;
 }
 
 } // namespace steppe

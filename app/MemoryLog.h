@@ -17,11 +17,14 @@ public:
     bool open(World& world, const std::filesystem::path& file);
     // Called after every frame.
     void frameDone();
+    // A line could not be written whole (a full disk): the log stops there.
+    bool failed() const { return failed_; }
 
 private:
     World* world_ = nullptr;
     std::ofstream out_;
     std::shared_ptr<bool> activated_ = std::make_shared<bool>(false);
+    bool failed_ = false;
 };
 
 } // namespace steppe

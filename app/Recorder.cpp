@@ -2,18 +2,21 @@
 
 #include "app/Replay.h"
 #include "platform/device/Device.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/storage/KeepAside.h"
+#include "platform/storage/PrivateFile.h"
 #include "platform/storage/StoreService.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -24,23 +27,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr fs::perms kPrivateFile = fs::perms::owner_read | fs::perms::owner_write;
-
-// Made empty and private before anything is written to it.
-bool openPrivate(std::ofstream& stream, const fs::path& file) {
-    stream.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!stream.good()) return false;
-    std::error_code ec;
-    fs::permissions(file, kPrivateFile, fs::perm_options::replace, ec);
-    return !ec;
+bool writePrivate(const fs::path& file, const Json& document) {
+    return PrivateFile::writeWhole(file, document.dump(2) + "\n");
 }
 
-bool writePrivate(const fs::path& file, const Json& document) {
-    std::ofstream stream;
-    if (!openPrivate(stream, file)) return false;
-    stream << document.dump(2) << '\n';
-    stream.flush();
-    return stream.good();
+// The window's own recording folders are named by their UTC time: 2026-05-01T10-20-30.123Z, maybe with -N.
+bool isRecordingName(const std::string& name) {
+    static const std::string shape = "dddd-dd-ddTdd-dd-dd.dddZ";
+    if (name.size() < shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != shape[i])
+            return false;
+    return name.size() == shape.size() ||
+           (name[shape.size()] == '-' && name.size() > shape.size() + 1 &&
+            std::all_of(name.begin() + static_cast<long>(shape.size()) + 1, name.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+}
+
+// A folder that may take a recording: new, empty, or holding one already (it is then written over).
+std::optional<std::string> refusedFolder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (!fs::exists(status)) return std::nullopt;
+    if (fs::is_symlink(status))
+        return folder.string() + " is a link; a recording goes in a folder of its own";
+    if (!fs::is_directory(status)) return folder.string() + " is not a folder";
+    fs::directory_iterator entries(folder, ec);
+    if (ec) return "cannot read the recording folder " + folder.string() + ": " + ec.message();
+    if (entries == fs::directory_iterator()) return std::nullopt;
+    if (fs::is_regular_file(fs::symlink_status(folder / "session.json", ec))) return std::nullopt;
+    return folder.string() + " holds other files and no recording; name a new or empty folder";
 }
 
 const char* phaseName(TouchPhase phase) {
@@ -88,9 +104,10 @@ struct Recorder::Impl {
     World& world;
     fs::path folder;
     Json session;
-    std::ofstream input;
+    PrivateFile input;
     bool recording = false;
     bool firstStep = true;
+    bool firstLine = true; // the list is still "[\n]\n"
     // This frame's feed, in the order it came; stamped with the frame's time at its end.
     std::vector<Json> frameSteps;
     // What the replay already holds, so only changes become steps.
@@ -139,6 +156,9 @@ struct Recorder::Impl {
             step("mouse", std::move(body));
             return;
         }
+        case Kind::Focus:
+            step("focus", feed.focused);
+            return;
         }
     }
 
@@ -162,14 +182,16 @@ struct Recorder::Impl {
         if (frameSteps.empty()) return;
         const std::string at = timeText(world.time().unscaledTime);
         // One step a line; the closing bracket is written again after every frame.
-        input.seekp(firstStep ? -2 : -3, std::ios::cur);
+        std::string lines;
         for (Json& body : frameSteps) {
-            if (!firstStep) input << ",\n";
-            input << "{\"at\": " << at << ", " << body.dump().substr(1);
+            if (!firstStep) lines += ",\n";
+            lines += "{\"at\": " + at + ", " + body.dump().substr(1);
             firstStep = false;
         }
-        input << "\n]\n";
-        input.flush();
+        lines += "\n]\n";
+        input.back(firstLine ? 2 : 3);
+        firstLine = false;
+        input.write(lines);
         frameSteps.clear();
     }
 };
@@ -179,10 +201,15 @@ Recorder::Recorder(World& world) : impl_(std::make_shared<Impl>(world)) {}
 Recorder::~Recorder() = default;
 
 std::optional<std::string> Recorder::start(const fs::path& folder, const HeadlessOptions& options) {
+    if (folder.empty()) return std::string("the data folder has no place for recordings");
+    if (auto refused = refusedFolder(folder)) return refused;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (ec) return "cannot make the recording folder " + folder.string() + ": " + ec.message();
+    // Only a folder made here is made private; a player's own folder keeps its mode.
+    if (!fs::exists(fs::symlink_status(folder, ec))) {
+        fs::create_directories(folder, ec);
+        if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (ec) return "cannot make the recording folder " + folder.string() + ": " + ec.message();
+    }
 
     World& world = impl_->world;
     const Screen& screen = world.service<Screen>();
@@ -190,11 +217,18 @@ std::optional<std::string> Recorder::start(const fs::path& folder, const Headles
     impl_->screenWidth = screen.width();
     impl_->screenHeight = screen.height();
     impl_->online = device.reachability() != NetworkReachability::NotReachable;
-    Json session = {{"version", STEPPE_VERSION},    {"scene", options.scene},
-                    {"seed", options.seed},         {"fps", options.fps},
-                    {"width", impl_->screenWidth},  {"height", impl_->screenHeight},
-                    {"language", options.language}, {"memory", device.memoryMb()},
-                    {"offline", !impl_->online},    {"content", Replay::portablePath(options.contentDir)}};
+    Json session = {{"version", STEPPE_VERSION},
+                    {"scene", SceneManager::validSceneName(options.scene)
+                                  ? options.scene
+                                  : Replay::portablePath(options.scene)},
+                    {"seed", options.seed},
+                    {"fps", options.fps},
+                    {"width", impl_->screenWidth},
+                    {"height", impl_->screenHeight},
+                    {"language", options.language},
+                    {"memory", device.memoryMb()},
+                    {"offline", !impl_->online},
+                    {"content", Replay::portablePath(options.contentDir)}};
     Json scenes = Json::array();
     for (const fs::path& dir : options.sceneDirs)
         scenes.push_back(Replay::portablePath(dir));
@@ -205,10 +239,8 @@ std::optional<std::string> Recorder::start(const fs::path& folder, const Headles
         return "cannot write " + (folder / "session.json").string();
     if (!writePrivate(folder / "stores.json", storeEntries(world.service<StoreService>())))
         return "cannot write " + (folder / "stores.json").string();
-    if (!openPrivate(impl_->input, folder / "input.json"))
+    if (!impl_->input.open(folder / "input.json") || !impl_->input.write("[\n]\n"))
         return "cannot write " + (folder / "input.json").string();
-    impl_->input << "[\n]\n";
-    impl_->input.flush();
     impl_->recording = true;
     // The input layer may outlive the recorder as the world takes itself down.
     world.service<Input>().setFeedListener([weak = std::weak_ptr<Impl>(impl_)](const Input::Feed& feed) {
@@ -240,7 +272,11 @@ std::string Recorder::timeText(double seconds) {
 fs::path Recorder::newFolder(const fs::path& dataDir, int keep) {
     const fs::path recordings = dataDir / "recordings";
     std::error_code ec;
-    fs::create_directories(recordings, ec);
+    // A link or a file where the folder goes is never followed: it is kept aside and the folder made anew.
+    const fs::file_status status = fs::symlink_status(recordings, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) keepAside(recordings, "not-a-folder");
+    fs::create_directory(recordings, ec);
+    if (!fs::is_directory(fs::symlink_status(recordings, ec))) return {};
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
@@ -251,14 +287,15 @@ fs::path Recorder::newFolder(const fs::path& dataDir, int keep) {
     std::snprintf(name, sizeof name, "%s.%03dZ", stamp, static_cast<int>(millis));
     fs::path folder = recordings / name;
     // Two sessions in one millisecond still get a folder each.
-    for (int n = 2; fs::exists(folder, ec); ++n)
+    for (int n = 2; fs::exists(fs::symlink_status(folder, ec)); ++n)
         folder = recordings / (std::string(name) + "-" + std::to_string(n));
     fs::create_directory(folder, ec);
 
-    // The names sort as the times do; the oldest go.
+    // The names sort as the times do; the oldest go. Only the window's own folders count, never a link.
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(recordings, ec))
-        if (entry.is_directory(ec) && !entry.is_symlink(ec)) kept.push_back(entry.path());
+        if (fs::is_directory(entry.symlink_status(ec)) && isRecordingName(entry.path().filename().string()))
+            kept.push_back(entry.path());
     std::sort(kept.begin(), kept.end());
     for (size_t i = 0; i + static_cast<size_t>(keep) < kept.size(); ++i)
         fs::remove_all(kept[i], ec);

@@ -27,14 +27,17 @@ public:
     int priority() const override { return 2000; }
     void endOfFrame() override;
 
-    // Starts recording into `folder` (made if missing); an error message when it cannot.
+    // Starts recording into `folder` (made if missing); an error message when it cannot, or when the folder
+    // is a link or holds anything but a recording.
     std::optional<std::string> start(const std::filesystem::path& folder, const HeadlessOptions& options);
     // A script step the input layer never sees (a probe), kept as it is so that the replay makes it too.
     void keepStep(const std::string& kind, const nlohmann::ordered_json& body);
     // Writes the frame count the session ran into session.json, so the replay ends where the session did.
     void finish();
 
-    // A new folder recordings/<UTC time>/ in the data folder; only the newest `keep` recordings stay.
+    // A new folder recordings/<UTC time>/ in the data folder; only the newest `keep` recordings stay. A link
+    // or file standing where recordings/ goes is kept aside, never followed; empty when no folder can be
+    // made.
     static std::filesystem::path newFolder(const std::filesystem::path& dataDir, int keep = 20);
     // Seconds as the shortest decimal that reads back as the same double.
     static std::string timeText(double seconds);

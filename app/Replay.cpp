@@ -4,10 +4,12 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "platform/engine/SceneBuilder.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/storage/Stores.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -73,6 +75,18 @@ std::optional<std::string> Replay::readSession(const fs::path& folder, HeadlessO
             return file.string() + ": field \"version\" is " + version + ", this program is " +
                    STEPPE_VERSION;
         options.scene = field(session, file, "scene", &Json::is_string).get<std::string>();
+        // A scene the session named by its file is taken only from below the install, as the recorder wrote
+        // it.
+        if (!SceneManager::validSceneName(options.scene)) {
+            const fs::path scene(options.scene);
+            const bool below =
+                scene.is_relative() && scene.extension() == ".json" &&
+                std::none_of(scene.begin(), scene.end(), [](const fs::path& part) { return part == ".."; });
+            if (!below)
+                return file.string() +
+                       ": field \"scene\" is neither a scene name nor a scene file below the install";
+            options.scene = resolvedPath(options.scene).string();
+        }
         const Json& seed = field(session, file, "seed", &Json::is_number_unsigned);
         if (seed.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
             return file.string() + ": field \"seed\" is out of range";
@@ -161,14 +175,14 @@ namespace {
 
 fs::path installRoot() {
     std::error_code ec;
-    return fs::weakly_canonical(fs::absolute(STEPPE_DEFAULT_CONTENT), ec).parent_path();
+    return fs::weakly_canonical(fs::absolute(STEPPE_DEFAULT_CONTENT, ec), ec).parent_path();
 }
 
 } // namespace
 
 std::string Replay::portablePath(const fs::path& folder) {
     std::error_code ec;
-    const fs::path absolute = fs::weakly_canonical(fs::absolute(folder), ec);
+    const fs::path absolute = fs::weakly_canonical(fs::absolute(folder, ec), ec);
     const fs::path relative = absolute.lexically_relative(installRoot());
     if (relative.empty() || *relative.begin() == "..") return absolute.string();
     return relative.generic_string();

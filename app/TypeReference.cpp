@@ -42,7 +42,7 @@ void describeType(const TypeInfo& type, std::ostream& out) {
     std::unique_ptr<Component> fresh = type.create ? type.create() : nullptr;
     out << "fields:\n";
     type.forEachField([&](const FieldInfo& field) {
-        out << "  " << field.name << ": " << field.typeName;
+        out << "  " << field.name << ": " << field.typeName();
         if (fresh) out << " = " << field.get(*fresh).dump();
         for (const std::string& note : {range(field), std::string(levelName(field.level))})
             if (!note.empty()) out << ", " << note;

@@ -253,6 +253,10 @@ void addUiScriptSteps(ScriptedInput& scripted) {
         world.service<Input>().releaseKey(step.body.get<std::string>());
         return std::nullopt;
     });
+    scripted.handle("focus", [](World& world, const ScriptStep& step) -> Result {
+        world.service<Input>().setFocus(step.body.get<bool>());
+        return std::nullopt;
+    });
 }
 
 } // namespace steppe

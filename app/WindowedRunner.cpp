@@ -2,12 +2,14 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
+#include "app/InputScript.h"
 #include "app/Recorder.h"
 #include "platform/device/Device.h"
 #include "platform/device/SystemLinkOpener.h"
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/storage/StoreService.h"
 #include "render/FrameRate.h"
 #include "render/Renderer.h"
 #include "render/SdlEventScript.h"
@@ -88,6 +90,9 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             if (asked) return 2;
             // A session that cannot be recorded is still played.
             recorder = nullptr;
+        } else {
+            // The bot's presses, made as a player's, so a watched bot's session replays too.
+            world.service<ScriptedInput>().setAsPlayer(true);
         }
     }
     GameSetup::startScene(world, *firstScene);
@@ -101,6 +106,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     int64_t stepsAsked = 0;
     int exitCode = 0;
     bool ended = false;
+    Stores& stores = world.service<StoreService>().stores();
+    bool toldOfFailedSave = false;
     while (!ended) {
         int64_t steps = 1;
         if (!screenshot) {
@@ -120,8 +127,16 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         for (int64_t i = 0; i < steps && !ended; ++i) {
             world.step(dt);
             world.trace().flush();
+            if (i == 0) window->motionTaken();
+            // The player hears of it once, the first time a save fails; the game keeps trying every frame.
+            if (!toldOfFailedSave && stores.failing()) {
+                toldOfFailedSave = true;
+                renderer.notice("Your progress could not be saved; the game keeps trying.");
+            }
+            if (toldOfFailedSave && !stores.failing()) renderer.notice("");
             if (screenshot) continue;
             if (options.frames && world.time().frameCount >= *options.frames) ended = true;
+            if (world.service<Device>().quitRequested()) ended = true;
             if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
         }
         world.draw();
@@ -134,9 +149,14 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         }
         window->swap();
     }
-    GameSetup::finish(world);
+    if (!GameSetup::finish(world) && exitCode == 0) exitCode = 4;
     if (recorder) recorder->finish();
     world.trace().flush();
+    if (world.trace().failure() && exitCode == 0) {
+        std::cerr << "error: cannot write the trace " << options.trace << " (" << *world.trace().failure()
+                  << ")\n";
+        exitCode = 4;
+    }
     return exitCode;
 }
 

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     app.add_option("--fps", options.fps, "Frames per second of the fixed frame time");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames");
     app.add_option("--seconds", options.seconds, "Stop after S seconds of unscaled time")->excludes(frames);
-    app.add_option("--until", until, "Stop after the first trace line KIND:NAME");
+    app.add_option("--until", until,
+                   "Stop once the scene is won or lost, or after the first trace line KIND:NAME");
     app.add_option("--input", options.input, "Input script (JSON list of steps)");
     app.add_flag("--autoplay", options.autoplay, "The bot plays: the campaign from the splash, or the level");
     app.add_option("--trace", options.trace, "Write the trace (JSON lines) to this file");
@@ -120,10 +121,12 @@ int main(int argc, char** argv) {
     options.profile = profile->count() > 0;
     // Only the window plays on the player's own saves; a headless run without a folder keeps them in memory.
     if (options.dataDir.empty() && !headless) options.dataDir = DataFolder::defaultPath();
-    if (!until.empty()) {
+    if (until == "won" || until == "lost") {
+        options.untilKind = until;
+    } else if (!until.empty()) {
         auto colon = until.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == until.size()) {
-            std::cerr << "error: --until is KIND:NAME, such as analytics:Level1Completed\n";
+            std::cerr << "error: --until is won, lost or KIND:NAME, such as analytics:Level1Completed\n";
             return 2;
         }
         options.untilKind = until.substr(0, colon);

@@ -2,6 +2,7 @@
 
 #include "characters/FightRules.h"
 #include "characters/Mob.h"
+#include "core/LevelOutcome.h"
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
 
@@ -152,6 +153,7 @@ void Kurt::dieMethod() {
     if (OverMenu) {
         world().setTimeScale(0);
         OverMenu->setActive(true);
+        LevelOutcome::lost(world());
     }
     world().destroy(gameObject());
 }

@@ -16,6 +16,8 @@ void checkMob(const Mob& mob, ValidationReport& report) {
 } // namespace
 
 void Mob::describe(Describe<Mob>& d) {
+    d.looksForTag("Player");
+    d.looksForTag("Arrow");
     d.field("speed", &Mob::speed);
     d.field("range", &Mob::range).atLeast(0);
     d.field("rangeOfTheView", &Mob::rangeOfTheView).atLeast(0);

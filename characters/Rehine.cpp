@@ -10,6 +10,7 @@
 namespace steppe {
 
 void Rehine::describe(Describe<Rehine>& d) {
+    d.looksForTag("Player");
     d.field("speed", &Rehine::speed);
     d.field("range", &Rehine::range).atLeast(0);
     d.field("rangeOfTheView", &Rehine::rangeOfTheView).atLeast(0);

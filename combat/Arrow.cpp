@@ -9,6 +9,8 @@
 namespace steppe {
 
 void Arrow::describe(Describe<Arrow>& d) {
+    d.looksForTag("Duvar");
+    d.looksForTag("Rehine");
     d.field("body", &Arrow::body);
     d.field("hasCollided", &Arrow::hasCollided);
 }

@@ -1,5 +1,6 @@
 #include "combat/CanBari.h"
 
+#include "core/LevelOutcome.h"
 #include "core/MoneyManager.h"
 #include "equipment/Silah.h"
 #include "platform/animation/Animator.h"
@@ -199,6 +200,7 @@ void CanBari::OverMenuAc() {
     died = true;
     if (EnemyHealth) world().destroy(*EnemyHealth);
     switchOffMelee(Player);
+    LevelOutcome::lost(world());
 }
 
 void CanBari::LevelMenuAc() {
@@ -210,6 +212,8 @@ void CanBari::LevelMenuAc() {
     died = true;
     if (EnemyHealth) world().destroy(*EnemyHealth);
     switchOffMelee(Player);
+    // Runs and the bot hear of the win, whatever the scene is called.
+    LevelOutcome::won(world());
 }
 
 void CanBari::LevelAtla() {

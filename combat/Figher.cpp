@@ -4,15 +4,19 @@
 #include "combat/ArrowManager.h"
 #include "combat/DusmanaBak.h"
 #include "combat/ThirdPersonController.h"
+#include "combat/atak.h"
 #include "core/CanManager.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 #include "platform/media/AudioSource.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/StoreService.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace steppe {
 
@@ -24,6 +28,44 @@ void checkFigher(const Figher& f, ValidationReport& report) {
         if (!clip->empty() && f.impactTime >= 0.5 * clip->length)
             report.refuse("impactTime " + std::to_string(f.impactTime) + " is not below half of \"" +
                           clip->name + "\": no strike could land");
+}
+
+// The fighter plays its clips by name on the hero's Animation, so one missing from its list never plays and
+// the swing that needs it never comes.
+void checkClipsListed(const Figher& f, ValidationReport& report) {
+    const Animation* animation = f.gameObject().getComponent<Animation>();
+    if (!animation) return;
+    std::vector<std::string> listed;
+    for (const AnimationClip& clip : animation->clips)
+        listed.push_back(clip.name);
+    if (!animation->clip.empty()) listed.push_back(animation->clip.name);
+    const std::pair<const char*, const AnimationClip*> fields[] = {
+        {"attack1", &f.attack1}, {"attack2", &f.attack2},         {"attack3", &f.attack3},
+        {"attack4", &f.attack4}, {"attackArrow", &f.attackArrow}, {"attack", &f.attack}};
+    for (auto [field, clip] : fields)
+        if (!clip->empty() && std::find(listed.begin(), listed.end(), clip->name) == listed.end())
+            report.warn(field, "clip \"" + clip->name +
+                                   "\" is not in the Animation's clips, so it never plays" +
+                                   didYouMean(clip->name, listed));
+}
+
+// A blow lands only through a blade: an `atak` with a trigger capsule, touching an "Enemy" while the attack
+// clip plays. Without one, or with a base damage that the sword's bonus cannot lift above 0, the hero
+// harms no one.
+void checkWeapon(const Figher& f, const SceneView& scene, ValidationReport& report) {
+    checkClipsListed(f, report);
+    bool blade = false;
+    for (auto& object : scene.objects())
+        if (object->getComponent<atak>())
+            if (const auto* capsule = object->getComponent<CapsuleCollider>(); capsule && capsule->isTrigger)
+                blade = true;
+    if (!blade)
+        report.warn(
+            "no object holds an atak with a trigger CapsuleCollider, so the hero's sword strikes no one");
+    // The weakest swing is the plain one: hasar and 50 more.
+    if (f.hasar + 50 <= 0)
+        report.warn("hasar", "hasar " + std::to_string(f.hasar) + " leaves the plain swing " +
+                                 std::to_string(f.hasar + 50) + " damage, so the sword harms no one");
 }
 
 } // namespace
@@ -45,7 +87,8 @@ void Figher::describe(Describe<Figher>& d) {
     d.field("Gaza", &Figher::Gaza);
     d.field("hitSound", &Figher::hitSound);
     d.field("SwordSound", &Figher::SwordSound);
-    d.field("hasar", &Figher::hasar);
+    // The start adds the sword bonus (50) and a special strike 100 more: both must still fit an int.
+    d.field("hasar", &Figher::hasar).atMost(std::numeric_limits<int>::max() - 150);
     d.field("koruma", &Figher::koruma);
     d.field("damage", &Figher::damage);
     d.field("impactTime", &Figher::impactTime).atLeast(0);
@@ -91,6 +134,7 @@ void Figher::describe(Describe<Figher>& d) {
     d.method("AttackOff", &Figher::AttackOff);
     d.method("combatEscpaeCountDown", &Figher::combatEscpaeCountDown);
     d.check(&checkFigher);
+    d.checkScene(&checkWeapon);
 }
 
 namespace {

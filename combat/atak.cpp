@@ -8,6 +8,7 @@
 namespace steppe {
 
 void atak::describe(Describe<atak>& d) {
+    d.looksForTag("Enemy");
     d.field("Player", &atak::Player);
     d.method("OnCapsul", &atak::OnCapsul);
     d.method("Takip", &atak::Takip);

@@ -5,6 +5,7 @@
 #include "platform/engine/EventList.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/localization/Localization.h"
 #include "platform/storage/GuardedIntField.h"
 #include "platform/storage/StoreService.h"
 
@@ -37,6 +38,7 @@ void CanManager::describe(Describe<CanManager>& d) {
     d.field("canText3", &CanManager::canText3);
     d.field("Player", &CanManager::Player);
     d.field("Bar", &CanManager::Bar);
+    d.field("fullMessage", &CanManager::fullMessage);
     d.method("AddCan", &CanManager::AddCan);
     d.method("ReduceCan", &CanManager::ReduceCan);
     d.method("CanFulle", &CanManager::CanFulle);
@@ -110,7 +112,9 @@ void CanManager::CanFulle() {
     if (!controller) return;
     if (currentCan <= 0 || !(controller->health < static_cast<float>(controller->maxHealth)) ||
         controller->isDead()) {
-        if (auto* hud = Player->getComponentInChildren<HeadsUpText>()) hud->showText("Health is Full");
+        if (auto* hud = Player->getComponentInChildren<HeadsUpText>())
+            hud->showText(fullMessage.empty() ? std::string("Health is Full")
+                                              : world().service<Localization>().text(fullMessage));
         return;
     }
     ReduceCan(1);

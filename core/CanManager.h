@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
+#include "platform/localization/LocalizedString.h"
 #include "platform/storage/GuardedInt.h"
 #include "platform/ui/Text.h"
 
@@ -16,6 +17,8 @@ public:
     Ref<Text> canText3;
     ObjectRef Player;
     ObjectRef Bar;
+    // The heads-up line for a potion that cannot heal, in the player's language; "Health is Full" unset.
+    LocalizedString fullMessage;
 
     void Start() override;
     void AddCan(int goToAdd);

@@ -5,6 +5,7 @@
 #include "platform/storage/SelectionKeys.h"
 #include "platform/storage/StoreService.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -179,6 +180,7 @@ void EnvanterSecim::describe(Describe<EnvanterSecim>& d) {
     d.field("theMM", &EnvanterSecim::theMM);
     d.field("theCM", &EnvanterSecim::theCM);
     d.field("theAM", &EnvanterSecim::theAM);
+    d.field("onShortOfMoney", &EnvanterSecim::onShortOfMoney);
     d.method("Kilic1Sec", &EnvanterSecim::Kilic1Sec);
     d.method("Kilic2Sec", &EnvanterSecim::Kilic2Sec);
     d.method("Kilic3Sec", &EnvanterSecim::Kilic3Sec);
@@ -353,6 +355,7 @@ void EnvanterSecim::SatınAl() {
     PlainStore& plain = world().service<StoreService>().plain();
     const Item* item = highlighted();
     // 1. Only what is sold, and only with the money for it.
+    if (item && item->price > 0 && theMM && theMM->currentGold < item->price) onShortOfMoney.invoke();
     if (item && item->price > 0 && theMM && theMM->currentGold >= item->price) {
         if (item->family == Family::Potion) {
             if (theCM) theCM->AddCan(1);
@@ -385,6 +388,32 @@ void EnvanterSecim::Secim() {
     }
     // 3.
     stores.plain().save();
+}
+
+namespace {
+
+const Item* listed(std::string_view action) {
+    for (const Item& item : kItems)
+        if (action == item.action) return &item;
+    return nullptr;
+}
+
+} // namespace
+
+int EnvanterSecim::priceOf(std::string_view action) {
+    const Item* item = listed(action);
+    return item ? item->price : 0;
+}
+
+bool EnvanterSecim::isEquipped(const PlainStore& plain, std::string_view action) {
+    const Item* item = listed(action);
+    if (!item || !item->selection) return false;
+    if (plain.getInt(item->selection) == 1) return true;
+    std::span<const std::string_view> family = familyKeys(item->family);
+    // The wolf has no default: he comes only when chosen.
+    if (family.size() < 2 || family.front() != item->selection) return false;
+    return std::none_of(family.begin(), family.end(),
+                        [&](std::string_view key) { return plain.getInt(key) == 1; });
 }
 
 void EnvanterSecim::SetFalseAllBools() {

@@ -4,9 +4,14 @@
 #include "core/CanManager.h"
 #include "core/MoneyManager.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/EventList.h"
 #include "platform/engine/Reflection.h"
 
+#include <string_view>
+
 namespace steppe {
+
+class PlainStore;
 
 // The shop screen: tapping an item highlights it and offers its select or buy button; buying spends
 // money and records ownership, selecting writes the item's family of selection keys.
@@ -30,6 +35,8 @@ public:
     Ref<MoneyManager> theMM;
     Ref<CanManager> theCM;
     Ref<ArrowManager> theAM;
+    // Raised when a buy falls short of the item's price; what it shows is the scene's.
+    EventList onShortOfMoney;
 
     void Start() override;
 
@@ -63,6 +70,12 @@ public:
     void SetFalseAllBools();
 
     static void describe(Describe<EnvanterSecim>& d);
+
+    // The shop's own table, for what the screen shows beside it: the price of the item a highlight action
+    // names (0 when it is not sold), and whether the item is the one of its family a level equips: its
+    // selection key is 1, or no key of the family is and it is the family's first.
+    static int priceOf(std::string_view action);
+    static bool isEquipped(const PlainStore& plain, std::string_view action);
 
     struct Item;
 

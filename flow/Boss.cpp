@@ -1,6 +1,7 @@
 #include "flow/Boss.h"
 
 #include "combat/CanBari.h"
+#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
 #include "platform/engine/World.h"
 
@@ -43,6 +44,8 @@ void Boss::dieMethod() {
     LevelAtla();
     if (OverMenu) OverMenu->setActive(true);
     if (theMM) theMM->AddMoney(1);
+    // Runs and the bot hear of the win, whatever the scene is called.
+    LevelOutcome::won(world());
 }
 
 void Boss::ResumeMethod() {

@@ -1,6 +1,7 @@
 #include "flow/Level.h"
 
 #include "combat/CanBari.h"
+#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
@@ -8,6 +9,7 @@
 namespace steppe {
 
 void Level::describe(Describe<Level>& d) {
+    d.looksForTag("Rehine");
     d.field("LevelMenu", &Level::LevelMenu).expected();
     d.field("dying", &Level::dying);
     d.field("die", &Level::die);
@@ -41,6 +43,8 @@ void Level::dieMethod() {
     LevelAtla();
     if (LevelMenu) LevelMenu->setActive(true);
     if (theMM) theMM->AddMoney(1);
+    // Runs and the bot hear of the win, whatever the scene is called.
+    LevelOutcome::won(world());
 }
 
 void Level::LevelAtla() {

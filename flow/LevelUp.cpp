@@ -1,6 +1,9 @@
 #include "flow/LevelUp.h"
 
+#include "characters/Mob.h"
+#include "characters/Rehine.h"
 #include "combat/CanBari.h"
+#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
 #include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
@@ -15,8 +18,24 @@ void checkGoal(const LevelUp& watcher, ValidationReport& report) {
         report.warn("GerekliExperience of 0 or less wins the level at its start");
 }
 
+// Each soldier and each hostage adds one to the kill counter when it falls; a goal above their number is
+// never met.
+bool goalAboveTheFallen(const LevelUp& watcher, const SceneView& scene, ValidationReport& report) {
+    int canFall = 0;
+    for (auto& object : scene.objects())
+        if (!object->isTemplate() && (object->getComponent<Mob>() || object->getComponent<Rehine>()))
+            ++canFall;
+    if (watcher.GerekliExperience <= static_cast<float>(canFall)) return false;
+    std::ostringstream message;
+    message << "goal " << watcher.GerekliExperience << " is above the " << canFall
+            << " soldiers and hostages that can fall, so it is never met";
+    report.refuse("GerekliExperience", message.str());
+    return true;
+}
+
 // The kill counter stops at the action bar's base, so a goal above it is never met.
 void checkGoalAgainstBar(const LevelUp& watcher, const SceneView& scene, ValidationReport& report) {
+    if (goalAboveTheFallen(watcher, scene, report)) return;
     const CanBari* bar = scene.findObjectOfType<CanBari>();
     if (!bar || watcher.GerekliExperience <= bar->experienceBase) return;
     std::ostringstream message;
@@ -64,6 +83,8 @@ void LevelUp::dieMethod() {
     LevelAtla();
     if (LevelMenu) LevelMenu->setActive(true);
     if (theMM) theMM->AddMoney(1);
+    // Runs and the bot hear of the win, whatever the scene is called.
+    LevelOutcome::won(world());
 }
 
 void LevelUp::ResumeMethod() {

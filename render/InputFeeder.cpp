@@ -19,7 +19,7 @@ constexpr float kMouseUnit = 10.0f;
 } // namespace
 
 bool InputFeeder::isKeyName(std::string_view name) {
-    if (name == "Jump") return true;
+    if (name == "Jump" || name == kLeftTrigger || name == kRightTrigger) return true;
     constexpr std::string_view pad = "joystick button ";
     if (name.starts_with(pad)) {
         std::string_view digits = name.substr(pad.size());
@@ -46,27 +46,28 @@ void InputFeeder::key(std::string_view name, bool down) {
     if (down) {
         if (!held_.emplace(name).second) return; // key repeat
         input_.pressKey(name);
-        if (name == "space") input_.pressKey("Jump");
     } else {
         auto it = held_.find(name);
         if (it == held_.end()) return;
         held_.erase(it);
         input_.releaseKey(name);
-        if (name == "space") input_.releaseKey("Jump");
     }
 }
 
 void InputFeeder::mouseMoved(Vec2 position, Vec2 motion) {
-    mouseMotion_ += motion;
+    if (lookButton_) mouseMotion_ += motion;
     input_.setMousePosition(position);
 }
 
 void InputFeeder::mouseButton(int button, bool down, Vec2 position) {
     input_.setMousePosition(position);
-    if (down)
+    if (down) {
+        if (!lookButton_ && !lookFinger_ && !onWidget(position)) lookButton_ = button;
         input_.pressMouseButton(button);
-    else
+    } else {
+        if (lookButton_ == button) lookButton_.reset();
         input_.releaseMouseButton(button);
+    }
 }
 
 void InputFeeder::finger(int64_t fingerId, TouchPhase phase, Vec2 position) {
@@ -77,16 +78,47 @@ void InputFeeder::finger(int64_t fingerId, TouchPhase phase, Vec2 position) {
         it = fingers_.emplace(fingerId, nextFinger_++).first;
     }
     int id = it->second;
+    if (phase == TouchPhase::Began && !lookFinger_ && !lookButton_ && !onWidget(position)) {
+        lookFinger_ = fingerId;
+        lookFingerAt_ = position;
+    } else if (lookFinger_ == fingerId) {
+        mouseMotion_ += position - lookFingerAt_;
+        lookFingerAt_ = position;
+    }
     input_.touch(id, phase, position);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+        if (lookFinger_ == fingerId) lookFinger_.reset();
         fingers_.erase(it);
         if (fingers_.empty()) nextFinger_ = 0;
     }
 }
 
+void InputFeeder::focus(bool focused) {
+    if (!focused) {
+        while (!held_.empty())
+            key(std::string(*held_.begin()), false);
+        lookButton_.reset();
+        lookFinger_.reset();
+    }
+    input_.setFocus(focused);
+}
+
 void InputFeeder::gamepadAxis(int axis, float value) {
     if (axis < 0 || axis > 1) return;
     stick_[axis] = std::abs(value) < kStickDeadZone ? 0.0f : value;
+}
+
+void InputFeeder::gamepadTrigger(bool right, float value) {
+    // Pressed past half way, let go below a quarter, so a resting finger does not flicker it.
+    bool& pulled = trigger_[right ? 1 : 0];
+    const std::string_view name = right ? kRightTrigger : kLeftTrigger;
+    if (!pulled && value > 0.5f) {
+        pulled = true;
+        input_.pressKey(name);
+    } else if (pulled && value < 0.25f) {
+        pulled = false;
+        input_.releaseKey(name);
+    }
 }
 
 void InputFeeder::gamepadButton(int button, bool down) {
@@ -104,6 +136,13 @@ float InputFeeder::keyAxis(std::string_view negativeA, std::string_view negative
     if (held(negativeA) || held(negativeB)) value -= 1;
     if (held(positiveA) || held(positiveB)) value += 1;
     return value;
+}
+
+void InputFeeder::motionTaken() {
+    if (mouseMotion_ == Vec2{}) return;
+    mouseMotion_ = {};
+    input_.setAxis("Mouse X", 0);
+    input_.setAxis("Mouse Y", 0);
 }
 
 void InputFeeder::endFrame() {

@@ -190,6 +190,7 @@ struct Renderer::Impl {
     Spray spray;
     std::optional<Color> groundColour; // once a scene, for the dust
     FrameRate frameRate;
+    std::string notice;
     std::optional<std::chrono::steady_clock::time_point> lastDraw;
     uint32_t noise = 0x9E3779B9u; // the particles' own generator: the game's draws stay untouched
 
@@ -624,6 +625,10 @@ FrameRate& Renderer::frameRate() {
     return impl_->frameRate;
 }
 
+void Renderer::notice(std::string text) {
+    impl_->notice = std::move(text);
+}
+
 void Renderer::draw() {
     if (!attached()) return;
     impl_->advanceParticles();
@@ -634,8 +639,9 @@ void Renderer::draw() {
     if (impl_->lastDraw)
         impl_->frameRate.frame(std::chrono::duration<double>(now - *impl_->lastDraw).count());
     impl_->lastDraw = now;
-    if (impl_->frameRate.shown())
-        impl_->widgets->paintLabel(impl_->frameRate.text(), impl_->width, impl_->height);
+    std::string label = impl_->frameRate.shown() ? impl_->frameRate.text() : "";
+    if (!impl_->notice.empty()) label += (label.empty() ? "" : "   ") + impl_->notice;
+    if (!label.empty()) impl_->widgets->paintLabel(label, impl_->width, impl_->height);
 }
 
 void Renderer::sceneUnloading() {

@@ -3,6 +3,7 @@
 #include "platform/engine/WorldService.h"
 
 #include <memory>
+#include <string>
 
 namespace steppe {
 
@@ -28,6 +29,8 @@ public:
     bool attached() const;
     TextShaper& shaper();
     FrameRate& frameRate();
+    // A line for the player over everything, beside the frame rate; empty to take it away.
+    void notice(std::string text);
 
     void draw() override;
     void sceneUnloading() override;

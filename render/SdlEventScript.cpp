@@ -62,6 +62,8 @@ void check(const Json& entry, size_t index, int64_t previousFrame) {
     } else if (entry.contains("resize")) {
         need(number(entry["resize"], "width") && number(entry["resize"], "height"), index,
              "needs \"width\" and \"height\"");
+    } else if (entry.contains("focus")) {
+        need(entry["focus"].is_boolean(), index, "\"focus\" is true or false");
     } else {
         need(entry.contains("quit"), index, "unknown event");
     }
@@ -129,6 +131,11 @@ void push(const Json& entry, Window& window) {
         e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
         e.window.data1 = entry["resize"]["width"].get<int>();
         e.window.data2 = entry["resize"]["height"].get<int>();
+    } else if (entry.contains("focus")) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId;
+        e.window.event =
+            entry["focus"].get<bool>() ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     } else {
         e.type = SDL_QUIT;
     }

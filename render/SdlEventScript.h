@@ -18,6 +18,7 @@ class Window;
 //   {"frame": N, "controllerAxis": {"axis": "leftx", "value": 32767}}
 //   {"frame": N, "controllerButton": {"button": 5, "down": true}}
 //   {"frame": N, "resize": {"width": 800, "height": 600}}
+//   {"frame": N, "focus": false}                                                  the window's focus
 //   {"frame": N, "quit": true}
 // in frame order. A file that does not say one of these throws std::runtime_error naming the entry.
 class SdlEventScript {

@@ -231,9 +231,10 @@ void SolidBatch::place(ShapeKind kind, float capsuleHeight, bool dome, Vec3 posi
         ++impl_->counts.culled;
         return;
     }
-    // Round solids that cover few pixels get fewer segments.
+    // Round solids that cover few pixels get fewer segments: each band's edge strays at most about 1.7
+    // pixels from the true outline at 720 lines, a crowd's limbs mostly in the eight-segment band.
     float across = radius / std::max(distance(position, impl_->eye), 0.1f);
-    int segments = across > 0.08f ? 20 : across > 0.02f ? 12 : 6;
+    int segments = across > 0.08f ? 20 : across > 0.035f ? 12 : across > 0.02f ? 8 : 6;
     std::array<int, 3> cells{cellsAlong(scale.x), kind == ShapeKind::Plane ? 1 : cellsAlong(scale.y),
                              cellsAlong(scale.z)};
     Mesh& m = impl_->mesh(kind, capsuleHeight, segments, cells, dome);

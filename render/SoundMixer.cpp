@@ -59,11 +59,11 @@ struct SoundMixer::Impl {
     std::shared_ptr<const std::vector<float>> clip(const std::string& name) {
         if (auto it = clips.find(name); it != clips.end()) return it->second;
         auto samples = std::make_shared<std::vector<float>>();
-        auto path = world.options().contentDir / "sounds" / (name + ".wav");
+        auto path = AudioClips::file(world, name);
         SDL_AudioSpec fileSpec{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (AudioClips::validName(name) && SDL_LoadWAV(path.string().c_str(), &fileSpec, &data, &length)) {
+        if (!path.empty() && SDL_LoadWAV(path.string().c_str(), &fileSpec, &data, &length)) {
             SDL_AudioCVT cvt;
             if (SDL_BuildAudioCVT(&cvt, fileSpec.format, fileSpec.channels, fileSpec.freq,
                                   deviceFormat.format, deviceFormat.channels, deviceFormat.freq) >= 0) {
@@ -81,7 +81,7 @@ struct SoundMixer::Impl {
             }
             SDL_FreeWAV(data);
         } else {
-            std::cerr << "no sound file " << path.string() << '\n';
+            std::cerr << "no sound file for " << name << '\n';
         }
         clips.emplace(name, samples);
         return samples;

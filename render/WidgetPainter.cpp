@@ -300,6 +300,8 @@ enum Mode {
     kStick = 27,
     kSweep = 64
 };
+// How far in from a side the hit's glow reaches, as a share of the side across it: the 0.1 of its shader.
+constexpr float kEdgeBand = 0.1f;
 
 // The pictures drawn by the shader itself, by the sprite names the scenes give them.
 constexpr std::pair<const char*, Mode> kGlyphs[] = {{"coin", kCoin},
@@ -384,6 +386,8 @@ struct WidgetPainter::Impl {
     };
     std::map<std::string, Sprite, std::less<>> sprites;
     std::map<std::tuple<std::string, int, int>, TextBlock> layouts;
+    // A widget's text at the size that fits its box, by text, widget size, box and alignment.
+    std::map<std::tuple<std::string, int, int, int, int>, FittedText> fitted;
     HudCues cues;
     std::vector<Vertex> batch;
     GLuint batchTexture = 0;
@@ -638,7 +642,7 @@ struct WidgetPainter::Impl {
             }
         if (name == "hurt") {
             c.a *= cues.hurt(world);
-            if (c.a > 0) quad(r, 0, 0, 1, 1, c, kEdge, batchTexture);
+            if (c.a > 0) edgeGlow(r, c);
             return;
         }
         if (name == "recharge") {
@@ -651,9 +655,37 @@ struct WidgetPainter::Impl {
         quad(shown, 0, 0, fill, 1, c, kTextured, texture);
     }
 
+    // The hit's glow is clear beyond a band along the edges: drawn as four strips, the screen's middle is
+    // never shaded (a full-screen blend cost the software renderer a third of a fight's frame).
+    void edgeGlow(Rect r, Color c) {
+        const float band = kEdgeBand;
+        // `v` runs down from the top edge, as the quad's.
+        auto strip = [&](float u0, float v0, float u1, float v1) {
+            Rect part{r.x + r.width * u0, r.y + r.height * (1 - v1), r.width * (u1 - u0),
+                      r.height * (v1 - v0)};
+            quad(part, u0, v0, u1, v1, c, kEdge, batchTexture);
+        };
+        strip(0, 0, 1, band);
+        strip(0, 1 - band, 1, 1);
+        strip(0, band, band, 1 - band);
+        strip(1 - band, band, 1, 1 - band);
+    }
+
     void paintText(const GameObject& object, const Text& text, Rect r) {
         if (text.text().empty() || text.color.a <= 0) return;
-        paintString(text.text(), TextLayout::pixelSize(text), r, text.alignment, look(object, text.color, r));
+        const FittedText& shown = fittedText(text.text(), TextLayout::pixelSize(text), r, text.alignment);
+        paintBlock(shown.block, shown.pixelSize, r, text.alignment, look(object, text.color, r));
+    }
+
+    const FittedText& fittedText(const std::string& text, int size, Rect r, TextAlignment alignment) {
+        auto key = std::make_tuple(text, size, static_cast<int>(r.width), static_cast<int>(r.height),
+                                   static_cast<int>(alignment));
+        auto it = fitted.find(key);
+        if (it == fitted.end()) {
+            if (fitted.size() > 1024) fitted.clear();
+            it = fitted.emplace(key, TextLayout::fit(shaper, text, size, r, alignment)).first;
+        }
+        return it->second;
     }
 
     const TextBlock& shaped(const std::string& text, int size, float width) {
@@ -667,7 +699,11 @@ struct WidgetPainter::Impl {
     }
 
     void paintString(const std::string& text, int size, Rect r, TextAlignment alignment, Color c) {
-        for (const PlacedGlyph& p : TextLayout::place(shaped(text, size, r.width), r, alignment)) {
+        paintBlock(shaped(text, size, r.width), size, r, alignment, c);
+    }
+
+    void paintBlock(const TextBlock& block, int size, Rect r, TextAlignment alignment, Color c) {
+        for (const PlacedGlyph& p : TextLayout::place(block, r, alignment)) {
             const AtlasSlot& slot = glyph(p.glyph.font, size, p.glyph.glyph);
             if (slot.width == 0) continue;
             Rect box{p.x + float(slot.left), p.y + float(slot.top - slot.height), float(slot.width),

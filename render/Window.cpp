@@ -2,6 +2,7 @@
 
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "render/FrameRate.h"
 #include "render/InputFeeder.h"
 #include "render/Renderer.h"
@@ -100,6 +101,8 @@ bool Window::pumpEvents(World& world) {
     if (!impl_->feeder || impl_->feederInput != &input) {
         impl_->feeder = std::make_unique<InputFeeder>(input);
         impl_->feederInput = &input;
+        impl_->feeder->setWidgetTest(
+            [&world](Vec2 point) { return world.service<UiSystem>().topmostAt(point) != nullptr; });
     }
     InputFeeder& feed = *impl_->feeder;
     feed.beginFrame();
@@ -116,6 +119,8 @@ bool Window::pumpEvents(World& world) {
                 if (auto* renderer = world.findService<Renderer>())
                     renderer->resize(impl_->width, impl_->height);
             }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) feed.focus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) feed.focus(true);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -165,6 +170,8 @@ bool Window::pumpEvents(World& world) {
             float value = float(e.caxis.value) / 32767.0f;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) feed.gamepadAxis(0, value);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) feed.gamepadAxis(1, -value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) feed.gamepadTrigger(false, value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) feed.gamepadTrigger(true, value);
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -177,6 +184,10 @@ bool Window::pumpEvents(World& world) {
     }
     feed.endFrame();
     return open;
+}
+
+void Window::motionTaken() {
+    if (impl_->feeder) impl_->feeder->motionTaken();
 }
 
 void Window::swap() {

@@ -32,6 +32,8 @@ public:
     // shows or hides the Renderer's frame rate).
     // Returns false once the player has closed the window.
     bool pumpEvents(World& world);
+    // After the first step of a display frame: a drag's motion is taken once, not by every step.
+    void motionTaken();
     void swap();
     // Asks the display for a new size; the window's size event follows.
     void resizeTo(int width, int height);

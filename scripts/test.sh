@@ -41,7 +41,7 @@ scripts/build-sanitizers.sh
 phase "fuzzing"
 fuzz_seconds=${FUZZ_SECONDS:-60}
 fuzz_work=$(mktemp -d)
-for target in scene_loader input_script store_file string_table; do
+for target in scene_loader input_script store_file string_table navmesh_bake; do
     tests/fuzz/corpus.sh "$target" "$fuzz_work/$target" build-fuzz/app/steppe
 done
 # Two at a time; a finding (a crash, a broken contract, an input over 5 s) is written to tests/fuzz/findings/
@@ -49,7 +49,11 @@ done
 mkdir -p tests/fuzz/findings
 fuzz() {
     local target=$1
-    build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=5 -max_len=8192 \
+    # A whole store is some 24 KB and a level's bake up to 60 KB: held to the others' length those targets
+    # would see only cut-off files.
+    local max_len=8192
+    case $target in store_file | navmesh_bake) max_len=65536 ;; esac
+    build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=5 -max_len="$max_len" \
         -dict=tests/fuzz/"$target".dict -artifact_prefix=tests/fuzz/findings/"$target"- -print_final_stats=1 \
         "$fuzz_work/$target" >"$fuzz_work/$target.log" 2>&1 || { tail -40 "$fuzz_work/$target.log"; return 1; }
     echo "fuzz_$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_work/$target.log" |
@@ -57,7 +61,7 @@ fuzz() {
 }
 export -f fuzz
 export fuzz_work fuzz_seconds
-printf '%s\n' scene_loader input_script store_file string_table | xargs -P 2 -I{} bash -c 'fuzz {}'
+printf '%s\n' scene_loader input_script store_file string_table navmesh_bake | xargs -P 2 -I{} bash -c 'fuzz {}'
 rm -rf "$fuzz_work"
 rmdir tests/fuzz/findings 2>/dev/null || true
 

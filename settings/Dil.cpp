@@ -91,13 +91,17 @@ void showOnly(Dil& menu, const Language& chosen) {
             if (GameObject* hidden = (menu.*other.indicator).get()) hidden->setActive(false);
 }
 
-void choose(Dil& menu, const Language& chosen) {
-    menu.world().service<Localization>().setCurrent(chosen.package);
+void writeChoice(Dil& menu, const Language& chosen) {
     PlainStore& plain = plainOf(menu);
     plain.setInt(chosen.key, 1);
     for (const Language& other : kLanguages)
         if (&other != &chosen) plain.setInt(other.key, 0);
     showOnly(menu, chosen);
+}
+
+void choose(Dil& menu, const Language& chosen) {
+    menu.world().service<Localization>().setCurrent(chosen.package);
+    writeChoice(menu, chosen);
 }
 
 void cycle(Dil& menu, const std::array<Step, 6>& steps) {
@@ -159,30 +163,64 @@ void Dil::Start() {
             world().service<Localization>().setCurrent(language.package);
             showOnly(*this, language);
         }
+
+    // From now on a language chosen with the drop-down is stored too.
+    started_ = true;
+    listen();
+}
+
+void Dil::chooseByKey(std::string_view key) {
+    choosing_ = true;
+    choose(*this, languageOfKey(key));
+    choosing_ = false;
+}
+
+void Dil::OnEnable() {
+    if (started_) listen();
+}
+
+void Dil::OnDisable() {
+    world().service<Localization>().unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+void Dil::listen() {
+    if (subscription_ == 0)
+        subscription_ = world().service<Localization>().subscribe([this](SystemLanguage l) { heard(l); });
+    // A change heard by no one while the menu was hidden is taken up now.
+    heard(world().service<Localization>().current());
+}
+
+// The package's language changed elsewhere: store it and show its indicator, as a button here would.
+void Dil::heard(SystemLanguage language) {
+    if (choosing_) return;
+    PlainStore& plain = plainOf(*this);
+    for (const Language& candidate : kLanguages)
+        if (candidate.package == language && plain.getInt(candidate.key) != 1) writeChoice(*this, candidate);
 }
 
 void Dil::Turkce() {
-    choose(*this, languageOfKey("Turkce"));
+    chooseByKey("Turkce");
 }
 
 void Dil::ingilizce() {
-    choose(*this, languageOfKey("English"));
+    chooseByKey("English");
 }
 
 void Dil::Arapca() {
-    choose(*this, languageOfKey("Arapca"));
+    chooseByKey("Arapca");
 }
 
 void Dil::Rusca() {
-    choose(*this, languageOfKey("Rusca"));
+    chooseByKey("Rusca");
 }
 
 void Dil::ispanyolca() {
-    choose(*this, languageOfKey("Spanish"));
+    chooseByKey("Spanish");
 }
 
 void Dil::Urduca() {
-    choose(*this, languageOfKey("Urduca"));
+    chooseByKey("Urduca");
 }
 
 void Dil::Sag() {

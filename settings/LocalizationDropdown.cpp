@@ -35,6 +35,35 @@ void LocalizationDropdown::Start() {
 
     auto current = std::find(available.begin(), available.end(), localization.current());
     if (current != available.end()) dropdown->setValue(static_cast<int>(current - available.begin()));
+
+    started_ = true;
+    follow();
+}
+
+void LocalizationDropdown::OnEnable() {
+    if (started_) follow();
+}
+
+void LocalizationDropdown::OnDisable() {
+    world().service<Localization>().unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+void LocalizationDropdown::follow() {
+    if (subscription_ == 0)
+        subscription_ = world().service<Localization>().subscribe([this](SystemLanguage) { showCurrent(); });
+    showCurrent();
+}
+
+// Selected without its change event: the package already is in that language.
+void LocalizationDropdown::showCurrent() {
+    Dropdown* dropdown = getComponent<Dropdown>();
+    if (!dropdown) return;
+    Localization& localization = world().service<Localization>();
+    const std::vector<SystemLanguage>& available = localization.available();
+    auto current = std::find(available.begin(), available.end(), localization.current());
+    if (current != available.end())
+        dropdown->setValueWithoutNotify(static_cast<int>(current - available.begin()));
 }
 
 STEPPE_COMPONENT(LocalizationDropdown)

@@ -1,7 +1,8 @@
 // How fast levels run headless under the bot, as its CI job plays them: the game process from start to the
-// level's win, with and without a trace file. Prints × real time (game seconds a wall second) and the trace
-// writer's share of the frame (from the run's own --profile). Levels are looked up in --scenes DIR (before
-// the benchmark's flags), then content/scenes.
+// level's win, with and without a trace file, neither profiled (the profiler's clock at every call slows the
+// game by a third). Prints × real time (game seconds a wall second) and the trace writer's share of the
+// frame, from a third, profiled run with the trace. Levels are looked up in --scenes DIR (before the
+// benchmark's flags), then content/scenes.
 
 #include "bench/support/BenchMain.h"
 #include "platform/engine/JsonFile.h"
@@ -35,16 +36,17 @@ struct Run {
     double traceShare = 0;
 };
 
-Run play(const fs::path& scene, const std::string& level, bool trace) {
+Run play(const fs::path& scene, const std::string& level, bool trace, bool profiled) {
     fs::path work = fs::temp_directory_path() / ("steppe-speed-" + std::to_string(::getpid()));
     fs::create_directories(work / "data");
-    std::string command = std::string("'") + STEPPE_BINARY +
-                          "' --headless --content '" STEPPE_SOURCE_DIR "/content' --scene '" +
-                          scene.string() + "' --autoplay --data-dir '" + (work / "data").string() +
-                          "' --until analytics:" + level + "Completed --seconds " + std::to_string(seconds) +
-                          " --profile '" + (work / "profile.json").string() + "'" +
-                          (trace ? " --trace '" + (work / "trace.jsonl").string() + "'" : std::string()) +
-                          " > '" + (work / "out").string() + "' 2>&1";
+    std::string command =
+        std::string("'") + STEPPE_BINARY +
+        "' --headless --content '" STEPPE_SOURCE_DIR "/content' --scene '" + scene.string() +
+        "' --autoplay --data-dir '" + (work / "data").string() + "' --until analytics:" + level +
+        "Completed --seconds " + std::to_string(seconds) +
+        (profiled ? " --profile '" + (work / "profile.json").string() + "'" : std::string()) +
+        (trace ? " --trace '" + (work / "trace.jsonl").string() + "'" : std::string()) + " > '" +
+        (work / "out").string() + "' 2>&1";
     Run run;
     auto start = Clock::now();
     int status = std::system(command.c_str());
@@ -61,9 +63,10 @@ Run play(const fs::path& scene, const std::string& level, bool trace) {
     // An --until not met (the short pass) still played its seconds.
     run.ok = (status == 0 || WEXITSTATUS(status) == 1) && run.gameTime > 0;
     try {
-        steppe::Json profile = steppe::JsonFile::read(work / "profile.json");
-        for (const auto& phase : profile["phases"])
-            if (phase["phase"] == "trace writing") run.traceShare = phase["share"].get<double>();
+        steppe::Json profile = profiled ? steppe::JsonFile::read(work / "profile.json") : steppe::Json();
+        if (profiled)
+            for (const auto& phase : profile["phases"])
+                if (phase["phase"] == "trace writing") run.traceShare = phase["share"].get<double>();
     } catch (const std::exception&) {
     }
     fs::remove_all(work);
@@ -82,17 +85,18 @@ void HeadlessSpeed(benchmark::State& state, const std::string& level) {
         return;
     }
     for (auto _ : state) {
-        Run plain = play(scene, level, false);
-        Run traced = play(scene, level, true);
-        if (!plain.ok || !traced.ok) {
+        Run plain = play(scene, level, false, false);
+        Run traced = play(scene, level, true, false);
+        Run profiled = play(scene, level, true, true);
+        if (!plain.ok || !traced.ok || !profiled.ok) {
             state.SkipWithError((level + ": the run failed").c_str());
             return;
         }
         std::printf(
             "\n%s under the bot, %.1f s of game time: %.0fx real time without a trace, %.0fx with one "
-            "(goal at least 20x); the trace writer %.2f%% of the frame\n",
+            "(goal at least 20x), both unprofiled; the trace writer %.2f%% of the frame (a profiled run)\n",
             level.c_str(), traced.gameTime, plain.gameTime / plain.wall, traced.gameTime / traced.wall,
-            100 * traced.traceShare);
+            100 * profiled.traceShare);
         state.counters["x_real_time"] = plain.gameTime / plain.wall;
         state.counters["x_real_time_traced"] = traced.gameTime / traced.wall;
     }

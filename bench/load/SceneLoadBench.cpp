@@ -1,8 +1,8 @@
 // How long a level takes to load, step by step: parsing (our reader beside a raw nlohmann parse of the same
 // bytes), building the objects and setting their fields, activation (physics world, Awake and OnEnable, the
 // navigation mesh read from its bake) with the physics world's share apart, the navigation mesh built instead
-// (ours beside a raw Recast build of the same geometry), and the whole game process from its start to its
-// first frame. Levels are looked up in --scenes DIR (before the benchmark's flags), bench/scenes and
+// (ours beside a raw Recast and Detour build of the same tiles), and the whole game process from its start to
+// its first frame. Levels are looked up in --scenes DIR (before the benchmark's flags), bench/scenes and
 // content/scenes.
 
 #include "bench/support/BenchMain.h"
@@ -16,9 +16,13 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,57 +72,140 @@ double physicsWorld(World& world) {
     return millis(Clock::now() - start);
 }
 
-// Recast alone, the whole geometry as one tile with the settings our bake uses: what any build must pay.
+// Recast and Detour alone with the settings our bake uses, building the same tiles: 64 cells a side with
+// their borders, each rasterising only the triangles that reach it, added to a Detour mesh.
 double rawRecast(const StaticGeometry& g, const NavigationSettings& s) {
+    constexpr int kTileCells = 64;
     auto start = Clock::now();
     rcContext context(false);
-    rcConfig cfg{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentSlope;
-    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = int(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = int(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 64;
-    cfg.mergeRegionArea = 400;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = 6 * cfg.cs;
-    cfg.detailSampleMaxError = cfg.ch;
+    rcConfig base{};
+    base.cs = s.cellSize;
+    base.ch = s.cellHeight;
+    base.walkableSlopeAngle = s.agentSlope;
+    base.walkableHeight = int(std::ceil(s.agentHeight / base.ch));
+    base.walkableClimb = int(std::floor(s.agentClimb / base.ch));
+    base.walkableRadius = int(std::ceil(s.agentRadius / base.cs));
+    base.maxEdgeLen = int(12.0f / base.cs);
+    base.maxSimplificationError = 1.3f;
+    base.minRegionArea = 64;
+    base.mergeRegionArea = 400;
+    base.maxVertsPerPoly = 6;
+    base.tileSize = kTileCells;
+    base.borderSize = base.walkableRadius + 3;
+    base.width = base.height = base.tileSize + base.borderSize * 2;
+    base.detailSampleDist = 6 * base.cs;
+    base.detailSampleMaxError = base.ch;
+    const float tileWorld = kTileCells * base.cs;
     float bmin[3] = {g.boundsMin.x, g.boundsMin.y - 1, g.boundsMin.z};
     float bmax[3] = {g.boundsMax.x, g.boundsMax.y + s.agentHeight + 1, g.boundsMax.z};
-    rcVcopy(cfg.bmin, bmin);
-    rcVcopy(cfg.bmax, bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    rcHeightfield* solid = rcAllocHeightfield();
-    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-    rcContourSet* cset = rcAllocContourSet();
-    rcPolyMesh* pmesh = rcAllocPolyMesh();
-    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    int tilesX = std::max(1, int(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
+    int tilesZ = std::max(1, int(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
+    int tileBits = 0;
+    while ((1 << tileBits) < tilesX * tilesZ)
+        ++tileBits;
+    dtNavMeshParams params{};
+    rcVcopy(params.orig, bmin);
+    params.tileWidth = params.tileHeight = tileWorld;
+    params.maxTiles = tilesX * tilesZ;
+    params.maxPolys = 1 << (22 - tileBits);
+    dtNavMesh* mesh = dtAllocNavMesh();
+    bool ok = mesh && dtStatusSucceed(mesh->init(&params));
     std::vector<unsigned char> areas(size_t(g.triangleCount()), 0);
-    bool ok =
-        rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
-    rcMarkWalkableTriangles(&context, cfg.walkableSlopeAngle, g.vertices.data(), g.vertexCount(),
+    rcMarkWalkableTriangles(&context, base.walkableSlopeAngle, g.vertices.data(), g.vertexCount(),
                             g.triangles.data(), g.triangleCount(), areas.data());
-    ok = ok && rcRasterizeTriangles(&context, g.vertices.data(), g.vertexCount(), g.triangles.data(),
-                                    areas.data(), g.triangleCount(), *solid, cfg.walkableClimb);
-    rcFilterLowHangingWalkableObstacles(&context, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&context, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
-    ok =
-        ok && rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
-        rcErodeWalkableArea(&context, cfg.walkableRadius, *chf) && rcBuildDistanceField(&context, *chf) &&
-        rcBuildRegions(&context, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-        rcBuildContours(&context, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-        rcBuildPolyMesh(&context, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-        rcBuildPolyMeshDetail(&context, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+    std::vector<int> tileTriangles;
+    std::vector<unsigned char> tileAreas;
+    for (int tz = 0; tz < tilesZ && ok; ++tz)
+        for (int tx = 0; tx < tilesX && ok; ++tx) {
+            rcConfig cfg = base;
+            cfg.bmin[0] = bmin[0] + float(tx) * tileWorld - float(cfg.borderSize) * cfg.cs;
+            cfg.bmin[1] = bmin[1];
+            cfg.bmin[2] = bmin[2] + float(tz) * tileWorld - float(cfg.borderSize) * cfg.cs;
+            cfg.bmax[0] = bmin[0] + float(tx + 1) * tileWorld + float(cfg.borderSize) * cfg.cs;
+            cfg.bmax[1] = bmax[1];
+            cfg.bmax[2] = bmin[2] + float(tz + 1) * tileWorld + float(cfg.borderSize) * cfg.cs;
+            tileTriangles.clear();
+            tileAreas.clear();
+            for (int t = 0; t < g.triangleCount(); ++t) {
+                const float* v[3];
+                for (int k = 0; k < 3; ++k)
+                    v[k] = &g.vertices[size_t(3 * g.triangles[size_t(3 * t + k)])];
+                if (std::max({v[0][0], v[1][0], v[2][0]}) < cfg.bmin[0] ||
+                    std::min({v[0][0], v[1][0], v[2][0]}) > cfg.bmax[0] ||
+                    std::max({v[0][2], v[1][2], v[2][2]}) < cfg.bmin[2] ||
+                    std::min({v[0][2], v[1][2], v[2][2]}) > cfg.bmax[2])
+                    continue;
+                tileTriangles.insert(tileTriangles.end(), &g.triangles[size_t(3 * t)],
+                                     &g.triangles[size_t(3 * t + 3)]);
+                tileAreas.push_back(areas[size_t(t)]);
+            }
+            if (tileAreas.empty()) continue;
+            rcHeightfield* solid = rcAllocHeightfield();
+            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+            rcContourSet* cset = rcAllocContourSet();
+            rcPolyMesh* pmesh = rcAllocPolyMesh();
+            rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+            bool built =
+                rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                                    cfg.ch) &&
+                rcRasterizeTriangles(&context, g.vertices.data(), g.vertexCount(), tileTriangles.data(),
+                                     tileAreas.data(), int(tileAreas.size()), *solid, cfg.walkableClimb);
+            if (built) {
+                rcFilterLowHangingWalkableObstacles(&context, cfg.walkableClimb, *solid);
+                rcFilterLedgeSpans(&context, cfg.walkableHeight, cfg.walkableClimb, *solid);
+                rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
+            }
+            built =
+                built &&
+                rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
+                rcErodeWalkableArea(&context, cfg.walkableRadius, *chf) &&
+                rcBuildDistanceField(&context, *chf) &&
+                rcBuildRegions(&context, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea) &&
+                rcBuildContours(&context, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
+                rcBuildPolyMesh(&context, *cset, cfg.maxVertsPerPoly, *pmesh) &&
+                rcBuildPolyMeshDetail(&context, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                                      *dmesh) &&
+                pmesh->npolys > 0;
+            if (built) {
+                for (int i = 0; i < pmesh->npolys; ++i)
+                    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+                dtNavMeshCreateParams p{};
+                p.verts = pmesh->verts;
+                p.vertCount = pmesh->nverts;
+                p.polys = pmesh->polys;
+                p.polyAreas = pmesh->areas;
+                p.polyFlags = pmesh->flags;
+                p.polyCount = pmesh->npolys;
+                p.nvp = pmesh->nvp;
+                p.detailMeshes = dmesh->meshes;
+                p.detailVerts = dmesh->verts;
+                p.detailVertsCount = dmesh->nverts;
+                p.detailTris = dmesh->tris;
+                p.detailTriCount = dmesh->ntris;
+                p.walkableHeight = s.agentHeight;
+                p.walkableRadius = s.agentRadius;
+                p.walkableClimb = s.agentClimb;
+                p.tileX = tx;
+                p.tileY = tz;
+                rcVcopy(p.bmin, pmesh->bmin);
+                rcVcopy(p.bmax, pmesh->bmax);
+                p.cs = cfg.cs;
+                p.ch = cfg.ch;
+                p.buildBvTree = true;
+                unsigned char* data = nullptr;
+                int size = 0;
+                if (dtCreateNavMeshData(&p, &data, &size) &&
+                    dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr)))
+                    dtFree(data);
+            }
+            rcFreeHeightField(solid);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
     benchmark::DoNotOptimize(ok);
-    rcFreeHeightField(solid);
-    rcFreeCompactHeightfield(chf);
-    rcFreeContourSet(cset);
-    rcFreePolyMesh(pmesh);
-    rcFreePolyMeshDetail(dmesh);
+    dtFreeNavMesh(mesh);
     return millis(Clock::now() - start);
 }
 
@@ -179,7 +266,7 @@ void SceneLoad(benchmark::State& state, const std::string& name) {
     auto mean = [&](double total) { return total / runs; };
     std::printf("\n%s: parse %.2f ms (raw nlohmann %.2f), build and fields %.2f ms, load and activation %.2f "
                 "ms (mesh %s; of it the physics world about %.2f ms)\n  navigation mesh built: ours %.2f ms, "
-                "raw Recast %.2f ms (ratio %.2f); first "
+                "raw Recast and Detour building the same tiles %.2f ms (ratio %.2f); first "
                 "frame %.1f ms after process start (goal at most 30)\n",
                 name.c_str(), mean(parse), mean(rawParse), mean(build), mean(load - build),
                 fromBake ? "read from its bake" : "built, no bake", mean(physics), mean(navBuild),

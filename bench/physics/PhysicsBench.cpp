@@ -10,9 +10,11 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,23 +22,26 @@
 namespace steppe {
 namespace {
 
-// The same level for both sides: 500 pillars on a 25 × 20 grid, 50 sensor volumes between them, and 200
-// walkers each going round its own circle.
+// The same level for both sides: 500 pillars on a 25 × 20 grid, 50 still sensor volumes, and 200 walkers
+// each going round its own circle.
 constexpr int kColumns = 25;
 constexpr int kRows = 20;
 constexpr float kSpacing = 4;
 constexpr int kTriggers = 50;
 constexpr int kWalkers = 200;
 constexpr float kFrame = 1.0f / 60;
+// Frames of the interleaved comparison; the short pass of the test script plays fewer.
+int frames = 6000;
 
 Vec3 pillarAt(int i) {
     return {float(i % kColumns) * kSpacing, 1, float(i / kColumns) * kSpacing};
 }
-Vec3 sensorAt(int i) {
-    return pillarAt(i * 10 + 3) + Vec3(kSpacing / 2, 0, kSpacing / 2);
-}
 Vec3 walkerCentre(int i) {
     return pillarAt(i * 5 % (kColumns * kRows)) + Vec3(kSpacing / 2, 0, 0);
+}
+// On the circle of every fourth walker, which passes through it once a lap.
+Vec3 sensorAt(int i) {
+    return walkerCentre(i * 4) + Vec3(1.8f, 0, 0);
 }
 Vec3 walkerAt(int i, int frame) {
     float angle = float(frame) * 0.05f + float(i);
@@ -109,40 +114,64 @@ struct RawLevel {
     }
 };
 
-void OurPhysicsFrame(benchmark::State& state) {
-    OurLevel level(false);
-    PhysicsWorld& physics = level.world.service<PhysicsWorld>();
-    int frame = 0;
+// Both sides play the same frames, interleaved, the one going first taking turns: each frame the walkers
+// take their next places, then our layer's step (bounding boxes of what moved, pairing, triggers settled,
+// contacts found afresh, enters raised) and the raw world's detection doing the same work are timed.
+void PhysicsFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
     for (auto _ : state) {
-        ++frame;
-        for (int i = 0; i < kWalkers; ++i)
-            level.walkers[size_t(i)]->transform().setPosition(walkerAt(i, frame) - Vec3(0, 1, 0));
-        physics.physicsStep(kFrame);
+        OurLevel ours(false);
+        PhysicsWorld& physics = ours.world.service<PhysicsWorld>();
+        RawLevel raw(true);
+        raw.raw.settleTriggers();
+        std::vector<double> ourTimes, rawTimes;
+        size_t ourPairs = 0, rawPairs = 0;
+        auto stepOurs = [&](int frame) {
+            for (int i = 0; i < kWalkers; ++i)
+                ours.walkers[size_t(i)]->transform().setPosition(walkerAt(i, frame) - Vec3(0, 1, 0));
+            auto start = Clock::now();
+            physics.physicsStep(kFrame);
+            ourTimes.push_back(micros(Clock::now() - start));
+            ourPairs += physics.contactPairs();
+        };
+        auto stepRaw = [&](int frame) {
+            for (int i = 0; i < kWalkers; ++i) {
+                Vec3 at = walkerAt(i, frame);
+                raw.walkers[size_t(i)]->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+            }
+            auto start = Clock::now();
+            raw.raw.detect();
+            rawTimes.push_back(micros(Clock::now() - start));
+            rawPairs += size_t(raw.raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+        };
+        for (int frame = 1; frame <= frames; ++frame)
+            if (frame % 2) {
+                stepOurs(frame);
+                stepRaw(frame);
+            } else {
+                stepRaw(frame);
+                stepOurs(frame);
+            }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        double o = median(ourTimes), r = median(rawTimes);
+        std::printf(
+            "physics frame, %d frames interleaved, medians: ours %.1f us, raw Bullet %.1f us, ratio %.2f "
+            "(goal at most 1.5); both refresh the boxes of the %d walkers that moved, pair them with the "
+            "%d still sensors (the pairing rules leave the %d still pillars out; pairs kept a frame: ours "
+            "%zu, raw %zu), settle the sensor pairs before the narrow phase and find contacts afresh\n",
+            frames, o, r, r > 0 ? o / r : 0, kWalkers, kTriggers, kColumns * kRows, ourPairs / size_t(frames),
+            rawPairs / size_t(frames));
+        state.counters["ours_us"] = o;
+        state.counters["raw_us"] = r;
+        state.counters["ratio"] = r > 0 ? o / r : 0;
     }
 }
-BENCHMARK(OurPhysicsFrame)->Unit(benchmark::kMicrosecond);
-
-void rawFrames(benchmark::State& state, bool tuned) {
-    RawLevel level(tuned);
-    int frame = 0;
-    for (auto _ : state) {
-        ++frame;
-        for (int i = 0; i < kWalkers; ++i) {
-            Vec3 at = walkerAt(i, frame);
-            btCollisionObject* walker = level.walkers[size_t(i)];
-            walker->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-        }
-        level.raw.detect();
-    }
-}
-void RawBulletFrame(benchmark::State& state) {
-    rawFrames(state, false);
-}
-BENCHMARK(RawBulletFrame)->Unit(benchmark::kMicrosecond);
-void RawBulletTunedFrame(benchmark::State& state) {
-    rawFrames(state, true);
-}
-BENCHMARK(RawBulletTunedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The walkers moved by their own controllers on a floor: what collide-and-slide costs on top.
 void OurControllerMoves(benchmark::State& state) {
@@ -197,37 +226,16 @@ void PhysicsPile(benchmark::State& state) {
 }
 BENCHMARK(PhysicsPile)->Arg(20)->Arg(100)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        // Only the tuned raw world does our layer's work: the plain one also pairs walkers with pillars,
-        // which our layer filters, so a ratio against it would compare unequal work.
-        auto ours = times_.find("OurPhysicsFrame");
-        auto raw = times_.find("RawBulletTunedFrame");
-        if (ours != times_.end() && raw != times_.end() && raw->second > 0)
-            std::printf(
-                "physics frame: ours %.1f us, RawBulletTunedFrame %.1f us, ratio %.2f (goal at most 1.5)\n",
-                ours->second, raw->second, ours->second / raw->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 } // namespace steppe
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0 && std::atof(argv[i] + 21) < 0.1)
+            steppe::frames = 60;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    steppe::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,8 @@
 // alone. Plain: every object in Bullet's default group, every bounding box refreshed every frame. Tuned: the
 // pairing rules our layer keeps, by hand: a trigger that moves meets everything, a still one meets what
 // moves, a solid that moves meets triggers, still solids meet only moving triggers and sleep, two shapes of
-// one owner (one character) never meet, and past our layer's cap of kept pairs no new pair is made. With
+// one owner (one character) never meet, past our layer's cap of kept pairs no new pair is made, what never
+// moves sleeps, and contact points are found afresh every frame. With
 // triggers settled, a pair with a trigger that is clearly touching or clearly apart is answered by the same
 // test as ours before Bullet's narrow phase, as our layer does: the work is then the same on both sides.
 
@@ -45,7 +46,10 @@ public:
         object->setWorldTransform(at);
         if (kind == Kind::Sensor || kind == Kind::MovingSensor)
             object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        if (tuned_ && kind == Kind::Still) object->forceActivationState(ISLAND_SLEEPING);
+        // Like ours, what never moves sleeps: its box is never refreshed and it is never paired with another
+        // sleeper.
+        if (tuned_ && (kind == Kind::Still || kind == Kind::Sensor))
+            object->forceActivationState(ISLAND_SLEEPING);
         object->setUserIndex2(int(kind));
         object->setUserPointer(const_cast<void*>(owner));
         objects_.push_back(std::move(object));
@@ -86,6 +90,10 @@ public:
     // The two halves of a detection.
     void refreshBounds() { world.updateAabbs(); }
     void findPairs() {
+        // Like ours, the tuned world finds every contact afresh rather than refreshing last frame's.
+        if (tuned_)
+            for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+                dispatcher.getManifoldByIndexInternal(i)->clearManifold();
         touching_.clear();
         world.computeOverlappingPairs();
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world.getDispatchInfo(),

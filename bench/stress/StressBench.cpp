@@ -1,9 +1,9 @@
-// The stress levels (bench/scenes, written by `levelgen --stress bench/stress.json`): 200 and 1,000 fighting
-// characters on a plain. StressFrame plays 5 s, then measures 60 s at 60 fps: the whole step (in a second
-// world playing the same frames without the profiler), the behaviours, our physics and our navigation, and
-// in the same frames the raw libraries on the same world: Bullet's collision detection alone in a bare world
-// fed the poses of our frames, and DetourCrowd's own update, timed inside our navigation step (the crowd our
-// agent layer drives).
+// The stress levels (bench/scenes, written by `levelgen --stress bench/stress.json`): 200, 400, 1,000 and
+// 2,000 fighting characters on a plain. StressFrame plays 5 s, then measures 60 s at 60 fps: the whole step
+// (in a second world playing the same frames without the profiler), the behaviours, our physics and our
+// navigation, and in the same frames the raw libraries on the same world: Bullet's collision detection alone
+// in a bare world fed the poses of our frames and doing our layer's work, and DetourCrowd's own update, timed
+// inside our navigation step (the crowd our agent layer drives).
 // CrowdAvoidance tries the crowd's avoidance patterns: the crowd's cost against how soon agents arrive.
 
 #include "bench/physics/RawBullet.h"
@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,9 @@ void print(const char* what, const Figures& f, const char* goal = "") {
     std::printf("  %-34s mean %8.1f  median %8.1f  p99 %8.1f us%s\n", what, f.mean, f.median, f.p99, goal);
 }
 
+// Whole steps by level, medians in µs, for the ratio of Stress400 to Stress200.
+std::map<std::string, double> wholeMedians;
+
 void StressFrame(benchmark::State& state, const std::string& scene, double goalMs) {
     for (auto _ : state) {
         StressWorld ours(scene);
@@ -183,12 +187,13 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
             state.SkipWithError((scene + " played with errors: see the log").c_str());
             return;
         }
-        RawStressWorld rawPlain(ours.world, false, false), rawTuned(ours.world, true, false),
-            rawSettled(ours.world, true, true);
+        // Bullet doing our layer's work: its pairing rules, bounding boxes of what moved, triggers settled
+        // by the same test before its narrow phase, contact points found afresh every frame.
+        RawStressWorld raw(ours.world, true, true);
         Profiler profiler;
         ours.world.setProfiler(&profiler);
         NavigationWorld& navigationWorld = ours.world.service<NavigationWorld>();
-        std::vector<double> whole, navigation, crowd, plain, tuned, settled, refreshes;
+        std::vector<double> whole, navigation, crowd, rawPhysics, refreshes;
         double ourPairs = 0, rawPairs = 0;
         for (int f = 0; f < measuredFrames; ++f) {
             auto start = Clock::now();
@@ -196,14 +201,11 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
             whole.push_back(micros(Clock::now() - start));
             navigation.push_back(micros(ours.afterNavigation->at - ours.beforeNavigation->at));
             crowd.push_back(navigationWorld.lastCrowdStepMicros());
-            for (RawStressWorld* raw : {&rawPlain, &rawTuned, &rawSettled})
-                raw->sample();
-            plain.push_back(rawPlain.frame());
-            tuned.push_back(rawTuned.frame());
-            settled.push_back(rawSettled.frame());
-            refreshes.push_back(rawSettled.lastRefresh);
+            raw.sample();
+            rawPhysics.push_back(raw.frame());
+            refreshes.push_back(raw.lastRefresh);
             ourPairs += double(ours.world.service<PhysicsWorld>().contactPairs());
-            rawPairs += double(rawSettled.raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+            rawPairs += double(raw.raw.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
         }
         ours.world.setProfiler(nullptr);
         // The whole step again in a world of its own without the profiler, whose clock at every call of every
@@ -227,38 +229,43 @@ void StressFrame(benchmark::State& state, const std::string& scene, double goalM
         }
 
         Figures w = figures(alone), phys = figures(profiler.phaseFrames(Phase::Physics)),
-                nav = figures(navigation), rawT = figures(tuned), rawS = figures(settled),
-                rawC = figures(crowd);
-        char goal[64];
-        std::snprintf(goal, sizeof goal, "   (goal mean at most %.0f us)", goalMs * 1000);
+                nav = figures(navigation), rawB = figures(rawPhysics), rawC = figures(crowd);
+        char goal[64] = "";
+        if (goalMs > 0) std::snprintf(goal, sizeof goal, "   (goal median at most %.0f us)", goalMs * 1000);
         std::printf("\n%s, %d frames after %d of warm-up:\n", scene.c_str(), measuredFrames, warmFrames);
         print("whole step", w, goal);
         print("whole step, profiled", figures(whole));
-        print("behaviours", figures(behaviours));
-        print("our physics", phys);
-        print("our navigation", nav);
-        print("raw Bullet collision detection", figures(plain));
-        print("raw Bullet, tuned pairing", rawT);
-        print("raw Bullet, tuned, triggers settled", rawS);
+        print("behaviours (profiled)", figures(behaviours));
+        print("our physics (profiled)", phys);
+        print("raw Bullet doing the same work", rawB);
         print("  and its bounding-box refresh apart", figures(refreshes));
+        print("our navigation", nav);
         print("raw DetourCrowd update, same frames", rawC);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-        std::printf("  pairs kept a frame (mean): ours %.0f, the raw world doing the same work %.0f\n",
-                    ourPairs / measuredFrames, rawPairs / measuredFrames);
+        std::printf("  pairs kept a frame (mean): ours %.0f, the raw world %.0f\n", ourPairs / measuredFrames,
+                    rawPairs / measuredFrames);
         std::printf(
-            "  ratios (mean): physics %.2f against the raw world doing the same work (tuned, triggers "
-            "settled), navigation %.2f against the raw crowd (goal at most 1.50); physics %.2f "
-            "against the tuned raw world finding every trigger's contact points\n",
-            ratio(phys.mean, rawS.mean), ratio(nav.mean, rawC.mean), ratio(phys.mean, rawT.mean));
-        state.counters["frame_mean_us"] = w.mean;
-        state.counters["physics_ratio"] = ratio(phys.mean, rawS.mean);
-        state.counters["navigation_ratio"] = rawC.mean > 0 ? nav.mean / rawC.mean : 0;
+            "  ratios (mean): physics %.2f against raw Bullet pairing, settling triggers and finding "
+            "contacts for the same colliders in the same poses; navigation %.2f against the raw crowd "
+            "updating the same agents (goal at most 1.50 each)\n",
+            ratio(phys.mean, rawB.mean), ratio(nav.mean, rawC.mean));
+        wholeMedians[scene] = w.median;
+        state.counters["frame_median_us"] = w.median;
+        state.counters["frame_p99_us"] = w.p99;
+        state.counters["physics_ratio"] = ratio(phys.mean, rawB.mean);
+        state.counters["navigation_ratio"] = ratio(nav.mean, rawC.mean);
     }
 }
 BENCHMARK_CAPTURE(StressFrame, Stress200, std::string("Stress200"), 1.0)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StressFrame, Stress400, std::string("Stress400"), 0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StressFrame, Stress1000, std::string("Stress1000"), 2.0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StressFrame, Stress2000, std::string("Stress2000"), 0)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -338,6 +345,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    auto& medians = steppe::wholeMedians;
+    if (medians.count("Stress200") && medians.count("Stress400") && medians["Stress200"] > 0)
+        std::printf("\nStress400's whole step against Stress200's (medians): %.2f (goal at most 2.20)\n",
+                    medians["Stress400"] / medians["Stress200"]);
     benchmark::Shutdown();
     return 0;
 }

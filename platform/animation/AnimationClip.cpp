@@ -169,7 +169,18 @@ void FieldCodec<AnimationClip>::decode(const Json& j, AnimationClip& out, Decode
     if (!SceneBuilder::validTemplatePath(name))
         throw LoadError("clip name \"" + name + "\" is not allowed (letters, digits, '_', '-' and '/')");
     const std::string path = "clips/" + name + ".json";
-    const Json& file = ctx.contentFile(path);
+    // The folder is listed only for a name it lacks, to point at the nearest.
+    const Json& file = [&]() -> const Json& {
+        try {
+            return ctx.contentFile(path);
+        } catch (const LoadError&) {
+            const std::vector<std::string> known = ctx.contentNames("clips");
+            std::string nearest = didYouMean(name, known);
+            // A file that is there but refused says why itself.
+            if (nearest.empty() || std::find(known.begin(), known.end(), name) != known.end()) throw;
+            throw LoadError("no clip file \"" + path + "\"" + nearest);
+        }
+    }();
     if (file.is_object() && file.contains("name") && file["name"] != name)
         throw LoadError("clip file \"" + name + "\" names itself " + file["name"].dump());
     // Every character of a level names the same few clip files.

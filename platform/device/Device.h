@@ -41,12 +41,17 @@ public:
     // Without an opener (headless) nothing is opened.
     void setOpener(Opener opener) { opener_ = std::move(opener); }
 
+    // The player asked to leave the game: the front end ends the run after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
 private:
     World& world_;
     SystemLanguage language_ = SystemLanguage::English;
     int memoryMb_ = kDefaultMemoryMb;
     NetworkReachability reachability_ = NetworkReachability::ViaLocalNetwork;
     Opener opener_;
+    bool quitRequested_ = false;
 };
 
 } // namespace steppe

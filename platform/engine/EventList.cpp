@@ -3,6 +3,9 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace steppe {
 
@@ -51,9 +54,16 @@ Value decodeArgument(const Json& j, ArgKind kind, const std::string& method, Eve
         return j.get<bool>();
     case ArgKind::Int:
         if (!j.is_number_integer() && !j.is_number_unsigned()) mismatch();
+        // Read whole first: a wider number would wrap into another value (2147483648 into -2147483648).
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
+                                   : j.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                         j.get<int64_t>() > std::numeric_limits<int>::max())
+            throw LoadError("argument " + j.dump() + " of " + method + " is outside the int range");
         return j.get<int>();
     case ArgKind::Float:
         if (!j.is_number()) mismatch();
+        if (!std::isfinite(j.get<float>()))
+            throw LoadError("argument " + j.dump() + " of " + method + " is outside the float range");
         return j.get<float>();
     case ArgKind::String:
         if (!j.is_string()) mismatch();
@@ -110,7 +120,7 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
                 std::string typeName = a["component"];
                 action.component = TypeRegistry::instance().find(typeName);
                 if (!action.component)
-                    throw LoadError("unknown component type \"" + typeName + "\"" +
+                    throw LoadError("unknown component type " + quotedName(typeName) +
                                     didYouMean(typeName, TypeRegistry::instance().names()));
             }
             ArgKind kind;
@@ -118,14 +128,14 @@ void FieldCodec<EventList>::decode(const Json& j, EventList& out, DecodeContext&
                 action.kind = EventAction::Kind::SetActive;
                 kind = ArgKind::Bool;
             } else if (!action.component) {
-                throw LoadError("method \"" + method + "\" needs a \"component\" type");
+                throw LoadError("method " + quotedName(method) + " needs a \"component\" type");
             } else if (method == "enabled") {
                 action.kind = EventAction::Kind::Enabled;
                 kind = ArgKind::Bool;
             } else {
                 action.method = action.component->method(method);
                 if (!action.method)
-                    throw LoadError("unknown method \"" + method + "\" of " + action.component->name +
+                    throw LoadError("unknown method " + quotedName(method) + " of " + action.component->name +
                                     didYouMean(method, action.component->methodNames()));
                 kind = action.method->arg;
             }

@@ -105,7 +105,7 @@ Json encodeObjectName(const GameObject* object);
 
 template <>
 struct FieldCodec<ObjectRef> {
-    static std::string typeName() { return "object"; }
+    static std::string typeName() { return "GameObject"; }
     static Json encode(const ObjectRef& r) { return encodeObjectName(r.get()); }
     static void decode(const Json& j, ObjectRef& out, DecodeContext& ctx) {
         ctx.resolveLater(j, [&out, &ctx](GameObject* target) {

@@ -150,6 +150,13 @@ std::string JsonFile::readText(const std::filesystem::path& file) {
 }
 
 Json JsonFile::parse(std::string_view text, const std::string& name) {
+    // The parser stops at a NUL as at the end of the text, so whatever follows one would go unread.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw SceneError(name + ": holds a NUL byte (at byte " + std::to_string(nul) +
+                         "); no text file has one");
+    // One rule for every file of ours: saved as plain UTF-8, as our tools write them.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        throw SceneError(name + ": starts with a byte-order mark; save it as UTF-8 without one");
     LimitedReader reader(name);
     try {
         Json::sax_parse(text, &reader);

@@ -28,5 +28,7 @@ private:
 // characters with "…", so a huge name never floods the log.
 constexpr size_t kMaxShownName = 200;
 std::string quotedName(std::string_view name);
+// The same cut, without the quotes.
+std::string shownName(std::string_view name);
 
 } // namespace steppe

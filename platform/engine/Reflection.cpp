@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 namespace steppe {
@@ -67,8 +68,6 @@ void TypeInfo::forEachMethod(const std::function<void(const MethodInfo&)>& visit
         visit(m);
 }
 
-namespace {
-// Edits (insert, delete, change, ignoring case) that turn one name into the other.
 size_t editDistance(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
     std::vector<size_t> row(b.size() + 1);
@@ -86,9 +85,28 @@ size_t editDistance(std::string_view a, std::string_view b) {
     }
     return row[b.size()];
 }
-} // namespace
+
+std::vector<std::string> TypeRegistry::tagsLookedFor() const {
+    std::set<std::string> found = {"Untagged"};
+    for (auto& type : types_) {
+        found.insert(type->tags.begin(), type->tags.end());
+        // A field such as `waterTag` names the tag it looks for by default.
+        std::unique_ptr<Component> fresh;
+        for (auto& field : type->fields) {
+            if (!field->name.ends_with("Tag")) continue;
+            if (!fresh && type->create) fresh = type->create();
+            if (!fresh) break;
+            Json value = field->get(*fresh);
+            if (value.is_string() && !value.get<std::string>().empty())
+                found.insert(value.get<std::string>());
+        }
+    }
+    return {found.begin(), found.end()};
+}
 
 std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known) {
+    // No name of ours is this long; comparing a huge one with every known name would take minutes.
+    if (wanted.size() > kLongestSearchedName) return {};
     // A third of the name may be wrong, at least two letters: "Figher" for "Fighter", not "Arrow" for "Boss".
     size_t allowed = std::max<size_t>(2, wanted.size() / 3);
     const std::string* best = nullptr;
@@ -174,6 +192,10 @@ void wrongType(const Json& value, std::string_view expected) {
 }
 } // namespace detail
 
+std::vector<std::string> DecodeContext::contentNames(const std::string&) {
+    return {};
+}
+
 const Json& DecodeContext::contentFile(const std::string& relativePath, ContentReader) {
     throw LoadError("\"" + relativePath + "\" cannot be read here");
 }
@@ -181,7 +203,9 @@ const Json& DecodeContext::contentFile(const std::string& relativePath, ContentR
 void checkRange(const FieldInfo& field, const Json& value) {
     if (!value.is_number()) return;
     double v = value.get<double>();
+    // Whole numbers as they are written, so the limits of an int read exactly.
     auto format = [](double d) {
+        if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
         std::ostringstream s;
         s << d;
         return s.str();

@@ -41,6 +41,9 @@ public:
     // A shared data file under the content folder ("clips/Walk.json"), read once per file being built, by
     // `read` (a format's own loader) or else as plain JSON. Throws LoadError when it is missing or refused.
     virtual const Json& contentFile(const std::string& relativePath, ContentReader read = nullptr);
+    // The names of the JSON files in a folder of the content folder ("clips"), for the nearest to a
+    // misspelt one.
+    virtual std::vector<std::string> contentNames(const std::string& folder);
     // What `decode` makes of a content file, made once per file being built and shared by every field that
     // names it; a LoadError it throws is thrown again, with the same message, at every later use.
     template <class T, class Decode>
@@ -106,7 +109,8 @@ enum class FieldLevel { Optional, Expected, Required };
 class FieldInfo {
 public:
     std::string name;
-    std::string typeName;
+    // Asked when shown, not at registration: a component type named by a field may register after it.
+    std::function<std::string()> typeName;
     FieldLevel level = FieldLevel::Optional;
     std::optional<double> min;
     std::optional<double> max;
@@ -126,7 +130,7 @@ public:
 class SharedInfo {
 public:
     std::string name;
-    std::string typeName;
+    std::function<std::string()> typeName;
     std::function<Json()> get;
 };
 
@@ -142,6 +146,9 @@ public:
     std::vector<std::unique_ptr<FieldInfo>> fields;
     std::vector<MethodInfo> methods;
     std::vector<SharedInfo> shared;
+    // The tags this type's rule looks for on other objects ("Enemy"): a scene's tag one letter off is
+    // warned of.
+    std::vector<std::string> tags;
     std::optional<std::type_index> base; // looked up when asked, so registration order does not matter
     // Checks across fields, run on each component of a scene file once it is built (references not yet
     // bound).
@@ -170,6 +177,8 @@ public:
     // By name, in alphabetical order.
     std::vector<const TypeInfo*> all() const;
     std::vector<std::string> names() const;
+    // Every tag a registered type looks for, with "Untagged" and the defaults of fields that name a tag.
+    std::vector<std::string> tagsLookedFor() const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -212,8 +221,12 @@ private:
 
 void checkRange(const FieldInfo& field, const Json& value);
 
-// For a misspelt name: " (did you mean `BarUpdate`?)" with the nearest known name, or "" when none is near.
+// For a misspelt name: " (did you mean `BarUpdate`?)" with the nearest known name, or "" when none is near
+// or the name is longer than any name is searched for.
+inline constexpr size_t kLongestSearchedName = 200;
 std::string didYouMean(std::string_view wanted, const std::vector<std::string>& known);
+// Edits (insert, delete, change, ignoring case) that turn one name into the other.
+size_t editDistance(std::string_view a, std::string_view b);
 
 namespace detail {
 template <class A>
@@ -256,7 +269,7 @@ public:
     FieldOptions field(std::string name, F T::*member) {
         auto info = std::make_unique<FieldInfo>();
         info->name = std::move(name);
-        info->typeName = FieldCodec<F>::typeName();
+        info->typeName = &FieldCodec<F>::typeName;
         info->get = [member](const Component& c) {
             return FieldCodec<F>::encode(static_cast<const T&>(c).*member);
         };
@@ -275,7 +288,7 @@ public:
     template <class F>
     void shared(std::string name, F* value) {
         info_.shared.push_back(
-            {std::move(name), FieldCodec<F>::typeName(), [value] { return FieldCodec<F>::encode(*value); }});
+            {std::move(name), &FieldCodec<F>::typeName, [value] { return FieldCodec<F>::encode(*value); }});
     }
 
     template <class R>
@@ -302,6 +315,9 @@ public:
             fn(static_cast<const T&>(c), scene, report);
         };
     }
+
+    // A tag the type's rule looks for on other objects.
+    void looksForTag(std::string tag) { info_.tags.push_back(std::move(tag)); }
 
     // Takes over the fields and methods a registered base class describes.
     template <class Base>

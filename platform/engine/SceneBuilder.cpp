@@ -2,8 +2,10 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInclude.h"
 #include "platform/engine/SceneView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -13,7 +15,7 @@ namespace steppe {
 
 namespace {
 
-const std::set<std::string> kSceneKeys = {"settings", "objects"};
+const std::set<std::string> kSceneKeys = {"include", "settings", "objects"};
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
@@ -106,6 +108,15 @@ public:
         }
     }
 
+    std::vector<std::string> contentNames(const std::string& folder) override {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(builder_.contentDir() / folder, error))
+            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     void addId(const std::string& id, GameObject* object) {
         if (!ids_.emplace(id, object).second) fault("id \"" + id + "\" is used twice");
     }
@@ -119,7 +130,8 @@ public:
                 auto it = ids_.find(l.id);
                 if (it == ids_.end()) {
                     if (l.component) faulty_.insert(l.component);
-                    fault("reference to \"" + l.id + "\" does not resolve" + didYouMean(l.id, idNames()));
+                    fault("reference to " + quotedName(l.id) + " does not resolve" +
+                          didYouMean(l.id, idNames()));
                     continue;
                 }
                 target = it->second;
@@ -138,6 +150,7 @@ public:
 
     // The second pass: each component's rules across objects, once the whole file is bound.
     void checkScene() {
+        checkTags();
         for (auto& object : out_.objects) {
             for (auto& component : object->components_) {
                 // A component with faults of its own holds half-read values; its cross-object rules wait.
@@ -150,6 +163,29 @@ public:
                     t->checkScene(*component, view_, report);
                     take(report);
                 }
+            }
+        }
+    }
+
+    // A tag one letter off a tag the game looks for is a slip: a soldier tagged "Enmy" is never fought.
+    void checkTags() {
+        std::vector<std::string> known = TypeRegistry::instance().tagsLookedFor();
+        // A field such as ColEntOtherTag's `Tag` makes its value a tag the scene looks for.
+        for (auto& object : out_.objects)
+            for (auto& component : object->components_)
+                component->typeInfo().forEachField([&](const FieldInfo& field) {
+                    if (!field.name.ends_with("Tag")) return;
+                    Json value = field.get(*component);
+                    if (value.is_string()) known.push_back(value.get<std::string>());
+                });
+        for (auto& object : out_.objects) {
+            const std::string& tag = object->tag();
+            if (std::find(known.begin(), known.end(), tag) != known.end()) continue;
+            for (const std::string& near : known) {
+                if (editDistance(tag, near) > 1) continue;
+                out_.warnings.push_back(file_ + ": object " + quotedName(object->name()) + ": tag \"" + tag +
+                                        "\" is looked for by nothing (did you mean `" + near + "`?)");
+                break;
             }
         }
     }
@@ -250,7 +286,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
     place.object = quotedName(name);
     for (auto& [key, value] : j.items())
         if (!kObjectKeys.count(key))
-            fault("unknown key \"" + key + "\"" +
+            fault("unknown key " + quotedName(key) +
                   didYouMean(key, std::vector<std::string>(kObjectKeys.begin(), kObjectKeys.end())));
     auto owned = std::make_unique<GameObject>(name);
     GameObject& object = *owned;
@@ -272,7 +308,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
             std::string layer = jsonString(j, "layer", *this);
             if (!knowsLayer(layer)) {
                 const auto& known = builder_.layers();
-                fail("unknown layer \"" + layer + "\"" +
+                fail("unknown layer " + quotedName(layer) +
                      didYouMean(layer, std::vector<std::string>(known.begin(), known.end())));
             }
             object.setLayer(layer);
@@ -289,7 +325,7 @@ void BuildContext::buildObject(const Json& j, GameObject* parent, int depth) {
             if (!t.is_object()) fail("\"transform\" must be an object");
             for (auto& [key, value] : t.items())
                 if (!kTransformKeys.count(key))
-                    fault("unknown transform key \"" + key + "\"" +
+                    fault("unknown transform key " + quotedName(key) +
                           didYouMean(key,
                                      std::vector<std::string>(kTransformKeys.begin(), kTransformKeys.end())));
             if (t.contains("position")) object.transform_.setLocalPosition(jsonVector(t, "position", *this));
@@ -323,7 +359,7 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
     if (!type) {
         place.component.clear();
-        fail("unknown component type \"" + typeName + "\"" +
+        fail("unknown component type " + quotedName(typeName) +
              didYouMean(typeName, TypeRegistry::instance().names()));
     }
     if (!type->create) fail("component type \"" + typeName + "\" cannot be placed in a scene");
@@ -334,7 +370,7 @@ void BuildContext::buildComponent(const Json& j, GameObject& object) {
     size_t faultsBefore = faults_.size();
     for (auto& [key, value] : j.items()) {
         if (key == "type") continue;
-        place.field = key;
+        place.field = shownName(key);
         if (key == "enabled") {
             if (!value.is_boolean())
                 fault("expected a bool, got " + jsonTypeName(value));
@@ -454,19 +490,23 @@ BuiltScene SceneBuilder::buildScene(const std::filesystem::path& file) const {
     return buildScene(JsonFile::read(file), file.string());
 }
 
-BuiltScene SceneBuilder::buildScene(const Json& document, const std::string& fileLabel) const {
+BuiltScene SceneBuilder::buildScene(const Json& written, const std::string& fileLabel) const {
+    std::vector<std::string> faults;
+    // The parts a scene includes are read as if written in it, before its own objects.
+    const bool includes = written.is_object() && written.contains("include");
+    const Json expanded = includes ? SceneInclude::expand(written, contentDir_, fileLabel, faults) : Json();
+    const Json& document = includes ? expanded : written;
     BuiltScene out;
     out.file = fileLabel;
     out.name = std::filesystem::path(fileLabel).stem().string();
     std::map<std::string, GameObject*> templates;
     SceneView view(out.objects, contentDir_, sceneDirs_);
-    std::vector<std::string> faults;
     BuildContext ctx(*this, out, view, faults, fileLabel, false, templates, 0);
     try {
         if (!document.is_object()) ctx.fail("a scene must be a JSON object with \"objects\"");
         for (auto& [key, value] : document.items())
             if (!kSceneKeys.count(key))
-                ctx.fault("unknown key \"" + key + "\"" +
+                ctx.fault("unknown key " + quotedName(key) +
                           didYouMean(key, std::vector<std::string>(kSceneKeys.begin(), kSceneKeys.end())));
         if (document.contains("settings")) {
             if (!document["settings"].is_object())

@@ -138,12 +138,15 @@ void SceneManager::loadNow(std::string_view nameOrFile) {
 
 BuiltScene SceneManager::buildNow(std::string_view nameOrFile) const {
     std::filesystem::path file;
+    // A path that cannot even be looked at (too long, a loop of links, a folder shut to us) is refused too.
+    std::error_code error;
     if (auto path = scenePath(nameOrFile))
         file = *path;
-    else if (std::filesystem::is_regular_file(std::filesystem::path(nameOrFile)))
+    else if (std::filesystem::is_regular_file(std::filesystem::path(nameOrFile), error))
         file = std::filesystem::path(nameOrFile);
     else
-        throw SceneError("scene " + quotedName(nameOrFile) + " refused: no such scene or file");
+        throw SceneError("scene " + quotedName(nameOrFile) +
+                         " refused: " + (error ? error.message() : std::string("no such scene or file")));
     return builder().buildScene(file);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace steppe {
@@ -14,6 +15,8 @@ namespace steppe {
 struct Trace::Impl {
     int file = -1;
     std::string pending; // the lines of the frame in progress
+    off_t whole = 0;     // where the last whole frame ends
+    std::optional<std::string> failure;
     ~Impl() {
         if (file >= 0) ::close(file);
     }
@@ -29,6 +32,8 @@ bool Trace::open(const std::filesystem::path& file) {
     if (impl_->file >= 0) ::close(impl_->file);
     impl_->file = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     impl_->pending.clear();
+    impl_->whole = 0;
+    impl_->failure.reset();
     return impl_->file >= 0;
 }
 
@@ -55,10 +60,27 @@ void Trace::flush() {
     while (written < text.size()) {
         ssize_t n = ::write(impl_->file, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break; // a full disk loses the trace's tail, never the run
+        if (n <= 0) {
+            impl_->failure = n < 0 ? std::strerror(errno) : "nothing more could be written";
+            break;
+        }
         written += size_t(n);
     }
     impl_->pending.clear();
+    if (!impl_->failure) {
+        impl_->whole += static_cast<off_t>(written);
+        return;
+    }
+    // A frame cut short is taken back, so the trace still ends with a whole line; nothing follows it.
+    if (::ftruncate(impl_->file, impl_->whole) != 0) {
+        // A device (/dev/full) cannot be cut back; it holds nothing of this frame anyway.
+    }
+    ::close(impl_->file);
+    impl_->file = -1;
+}
+
+const std::optional<std::string>& Trace::failure() const {
+    return impl_->failure;
 }
 
 } // namespace steppe

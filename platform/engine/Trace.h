@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     void write(std::string_view kind, Line fields = Line::object());
     void addListener(std::function<void(const Line&)> listener) { listeners_.push_back(std::move(listener)); }
     void flush();
+    // Why a write of the trace failed (a full disk, say), or nothing. From then on the trace writes nothing
+    // more, and what it holds ends with the last whole frame.
+    const std::optional<std::string>& failure() const;
 
 private:
     struct Impl;

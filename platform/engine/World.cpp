@@ -94,9 +94,14 @@ struct World::Impl {
     uint64_t nextSeq = 1;
 
     // Running, started components in frame order, one list a pass; a type that keeps the empty Update (or
-    // LateUpdate) is left out of that pass. Null where one left this frame.
-    std::vector<Component*> updateList;
-    std::vector<Component*> lateUpdateList;
+    // LateUpdate) is left out of that pass. Null where one left this frame; each keeps its frame order
+    // beside it, so one that leaves is found by halving, holes and all.
+    struct Running {
+        Component* component = nullptr;
+        uint64_t order = 0;
+    };
+    std::vector<Running> updateList;
+    std::vector<Running> lateUpdateList;
     std::vector<Component*> joining;
 
     std::vector<RoutineEntry> routines;
@@ -225,9 +230,11 @@ void World::sleepComponent(Component& c) {
 }
 
 void World::leaveUpdates(Component& c) {
+    auto before = [](const Impl::Running& r, uint64_t order) { return r.order < order; };
     for (auto* list : {&impl_->updateList, &impl_->lateUpdateList})
-        for (auto& entry : *list)
-            if (entry == &c) entry = nullptr;
+        if (auto at = std::lower_bound(list->begin(), list->end(), c.frameOrder_, before);
+            at != list->end() && at->component == &c)
+            at->component = nullptr;
     std::erase(impl_->joining, &c);
 }
 
@@ -239,15 +246,15 @@ void World::joinUpdates() {
     };
     std::sort(joining.begin(), joining.end(), byFrameOrder);
     joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
-    auto join = [&](std::vector<Component*>& list, bool TypeInfo::*runs) {
-        std::vector<Component*> newcomers;
-        std::copy_if(joining.begin(), joining.end(), std::back_inserter(newcomers),
-                     [runs](const Component* c) { return c->typeInfo().*runs; });
-        std::erase(list, nullptr);
-        std::vector<Component*> merged;
+    auto join = [&](std::vector<Impl::Running>& list, bool TypeInfo::*runs) {
+        std::vector<Impl::Running> newcomers;
+        for (Component* c : joining)
+            if (c->typeInfo().*runs) newcomers.push_back({c, c->frameOrder_});
+        std::erase_if(list, [](const Impl::Running& r) { return !r.component; });
+        std::vector<Impl::Running> merged;
         merged.reserve(list.size() + newcomers.size());
         std::merge(list.begin(), list.end(), newcomers.begin(), newcomers.end(), std::back_inserter(merged),
-                   byFrameOrder);
+                   [](const Impl::Running& a, const Impl::Running& b) { return a.order < b.order; });
         list = std::move(merged);
     };
     join(impl_->updateList, &TypeInfo::runsUpdate);
@@ -356,7 +363,14 @@ void World::indexTag(GameObject& object) {
 void World::unindexTag(GameObject& object, std::string_view tag) {
     auto entry = impl_->tagged.find(tag);
     if (entry == impl_->tagged.end()) return;
-    std::erase(entry->second, &object);
+    // Held in creation order: found by halving, not by a walk along a crowd's list.
+    auto& list = entry->second;
+    auto at = std::lower_bound(list.begin(), list.end(), object.creationOrder_,
+                               [](const GameObject* o, uint64_t order) { return o->creationOrder_ < order; });
+    if (at != list.end() && *at == &object)
+        list.erase(at);
+    else
+        std::erase(list, &object);
     if (entry->second.empty()) impl_->tagged.erase(entry);
 }
 
@@ -532,8 +546,8 @@ void World::removeComponent(Component& c) {
 
 void World::sweepRemoved() {
     if (removedThisFrame_.empty() && removedComponents_.empty()) return;
-    std::erase(impl_->updateList, nullptr);
-    std::erase(impl_->lateUpdateList, nullptr);
+    for (auto* list : {&impl_->updateList, &impl_->lateUpdateList})
+        std::erase_if(*list, [](const Impl::Running& r) { return !r.component; });
     auto& order = impl_->order;
     order.erase(
         std::remove_if(order.begin(), order.end(), [](GameObject* o) { return o->world_ == nullptr; }),
@@ -828,7 +842,7 @@ void World::forEachRunning(Profiler::Call pass, F&& call) {
     // Indexed: components that leave during the pass are nulled in place, those that join wait for the next.
     auto& list = pass == Profiler::Call::Update ? impl_->updateList : impl_->lateUpdateList;
     for (size_t i = 0; i < list.size(); ++i)
-        if (Component* c = list[i]) call(*c);
+        if (Component* c = list[i].component) call(*c);
 }
 
 void World::step(double dt) {

@@ -11,17 +11,17 @@ bool has(const Set& set, std::string_view name) {
 }
 } // namespace
 
-void Input::Switches::press(std::string_view name) {
+void Input::Switches::press(std::string_view name, bool quietly) {
     if (has(held, name)) return;
     held.emplace(name);
-    down.emplace(name);
+    if (!quietly) down.emplace(name);
 }
 
-void Input::Switches::release(std::string_view name) {
+void Input::Switches::release(std::string_view name, bool quietly) {
     auto it = held.find(name);
     if (it == held.end()) return;
     held.erase(it);
-    up.emplace(name);
+    if (!quietly) up.emplace(name);
 }
 
 void Input::Switches::rollOver() {
@@ -33,10 +33,12 @@ Input::Input(World&) {}
 
 void Input::endOfFrame() {
     keys_.rollOver();
+    boundKeys_.rollOver();
+    focusLost_ = false;
     virtualButtons_.rollOver();
     mouseButtons_.rollOver();
     for (const std::string& name : tapped_)
-        keys_.release(name);
+        keys_.release(name, has(boundKeys_.held, name));
     tapped_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -56,15 +58,33 @@ float Input::getAxis(std::string_view name) const {
 }
 
 bool Input::getKey(std::string_view name) const {
-    return !reset_ && has(keys_.held, name);
+    return !reset_ && (has(keys_.held, name) || has(boundKeys_.held, name));
 }
 
 bool Input::getKeyDown(std::string_view name) const {
-    return !reset_ && has(keys_.down, name);
+    return !reset_ && (has(keys_.down, name) || has(boundKeys_.down, name));
 }
 
 bool Input::getKeyUp(std::string_view name) const {
-    return !reset_ && has(keys_.up, name);
+    return !reset_ && (has(keys_.up, name) || has(boundKeys_.up, name));
+}
+
+// A key both a player and a binding hold goes down once and comes up once.
+void Input::holdBoundKey(std::string_view name) {
+    boundKeys_.press(name, has(keys_.held, name));
+}
+
+void Input::releaseBoundKey(std::string_view name) {
+    boundKeys_.release(name, has(keys_.held, name));
+}
+
+void Input::setFocus(bool focused) {
+    if (focused == focused_) return;
+    Feed feed{Feed::Kind::Focus, {}, 0, 0, TouchPhase::Began, {}};
+    feed.focused = focused;
+    fed(feed);
+    focused_ = focused;
+    if (!focused) focusLost_ = true;
 }
 
 bool Input::getMouseButton(int button) const {
@@ -115,18 +135,18 @@ void Input::setAxis(std::string_view name, float value) {
 
 void Input::pressKey(std::string_view name) {
     fed(Feed{Feed::Kind::KeyDown, name, 0, 0, TouchPhase::Began, {}});
-    keys_.press(name);
+    keys_.press(name, has(boundKeys_.held, name));
 }
 
 void Input::releaseKey(std::string_view name) {
     fed(Feed{Feed::Kind::KeyUp, name, 0, 0, TouchPhase::Began, {}});
-    keys_.release(name);
+    keys_.release(name, has(boundKeys_.held, name));
     tapped_.erase(std::string(name));
 }
 
 void Input::tapKey(std::string_view name) {
     fed(Feed{Feed::Kind::KeyTap, name, 0, 0, TouchPhase::Began, {}});
-    keys_.press(name);
+    keys_.press(name, has(boundKeys_.held, name));
     tapped_.emplace(name);
 }
 

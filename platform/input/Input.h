@@ -33,13 +33,14 @@ public:
 
     // One thing a front end fed, as it was fed: what a recording of the session keeps.
     struct Feed {
-        enum class Kind { Axis, KeyDown, KeyUp, KeyTap, Touch, MouseMove, MouseDown, MouseUp };
+        enum class Kind { Axis, KeyDown, KeyUp, KeyTap, Touch, MouseMove, MouseDown, MouseUp, Focus };
         Kind kind = Kind::Axis;
         std::string_view name; // axis or key
         float value = 0;       // axis
         int id = 0;            // finger or mouse button
         TouchPhase phase = TouchPhase::Began;
         Vec2 position;
+        bool focused = true; // focus
     };
     using FeedListener = std::function<void(const Feed&)>;
 
@@ -76,6 +77,18 @@ public:
     void setVirtualAxis(std::string_view name, float value);
     float virtualAxis(std::string_view name) const;
 
+    // Keys held on behalf of a binding (a remapped key standing for "Jump"): read as the key itself,
+    // but never fed, since a replay derives them again from the keys it was fed.
+    void holdBoundKey(std::string_view name);
+    void releaseBoundKey(std::string_view name);
+    // The keys and buttons fed down this frame, for a binding waiting for its new key.
+    const std::set<std::string, std::less<>>& keysDown() const { return keys_.down; }
+
+    // Whether the game's window has the focus; a change is fed like any input, so a replay sees it.
+    bool hasFocus() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+    void setFocus(bool focused);
+
     // Feeding, by the front ends. An axis holds its value until it is set again.
     void setAxis(std::string_view name, float value);
     void pressKey(std::string_view name);
@@ -98,13 +111,15 @@ private:
 
     struct Switches {
         std::set<std::string, std::less<>> held, down, up;
-        void press(std::string_view name);
-        void release(std::string_view name);
+        // Quietly: held or let go without a down or up, while the other source of the same key holds it.
+        void press(std::string_view name, bool quietly = false);
+        void release(std::string_view name, bool quietly = false);
         void rollOver();
     };
 
     std::map<std::string, float, std::less<>> axes_;
     Switches keys_;
+    Switches boundKeys_;
     std::set<std::string, std::less<>> tapped_;
     Switches virtualButtons_;
     std::map<std::string, float, std::less<>> virtualAxes_;
@@ -113,6 +128,8 @@ private:
     Vec2 mousePosition_;
     Switches mouseButtons_;
     bool reset_ = false;
+    bool focused_ = true;
+    bool focusLost_ = false;
     FeedListener feedListener_;
 };
 

@@ -53,15 +53,22 @@ bool AudioClips::validName(std::string_view name) {
     return true;
 }
 
+std::filesystem::path AudioClips::file(const World& world, std::string_view name) {
+    if (!validName(name)) return {};
+    const std::string fileName = std::string(name) + ".wav";
+    for (const std::filesystem::path& folder :
+         {world.options().contentDir / "sounds", std::filesystem::path(STEPPE_BUILT_SOUNDS)}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / fileName, error)) return folder / fileName;
+    }
+    return {};
+}
+
 double AudioClips::length(std::string_view name) {
     if (auto found = lengths_.find(name); found != lengths_.end()) return found->second;
     double seconds = kDefaultLength;
-    if (validName(name)) {
-        auto file = world_.options().contentDir / "sounds" / (std::string(name) + ".wav");
-        std::error_code error;
-        if (std::filesystem::is_regular_file(file, error))
-            if (auto read = waveLength(file)) seconds = *read;
-    }
+    if (auto path = file(world_, name); !path.empty())
+        if (auto read = waveLength(path)) seconds = *read;
     lengths_.emplace(std::string(name), seconds);
     return seconds;
 }

@@ -10,6 +10,7 @@
 namespace steppe {
 
 void Camera::describe(Describe<Camera>& d) {
+    d.looksForTag("MainCamera");
     d.field("fieldOfView", &Camera::fieldOfView).range(1, 179);
     d.field("nearClipPlane", &Camera::nearClipPlane).atLeast(0.001);
     d.field("farClipPlane", &Camera::farClipPlane).atLeast(0.001);

@@ -1,7 +1,10 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include "platform/navigation/BakedTile.h"
+
 #include "platform/engine/EngineCounts.h"
 #include "platform/engine/World.h"
+#include "platform/navigation/BakedTile.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/StaticGeometry.h"
 
@@ -26,13 +29,15 @@ namespace steppe {
 
 namespace {
 
-constexpr int kMaxAgents = 1024;   // a stress level holds a thousand characters
-constexpr int kMaxPath = 4096;     // polygons of a whole path
-constexpr int kWindow = 128;       // polygons handed to the crowd at once, well inside its corridor limit
-constexpr int kRewindowBelow = 32; // the crowd gets the next stretch when its corridor runs this short
+constexpr int kFirstCrowdRoom = 1024; // agents; a crowd that fills up makes room for twice as many
+constexpr int kMaxPath = 4096;        // polygons of a whole path
+constexpr int kWindow = 128;          // polygons handed to the crowd at once, well inside its corridor limit
+constexpr int kRewindowBelow = 32;    // the crowd gets the next stretch when its corridor runs this short
 constexpr int kMaxStraight = 256;
 constexpr int kQueryNodes = 16384;
 constexpr int kTileCells = 64;
+// The most tiles a bake may hold: a tile reference keeps 14 bits for them.
+constexpr int kMaxBakedTiles = 1 << 14;
 constexpr unsigned short kWalkable = 1;
 // Raised whenever the bake's recipe below changes, so every older bake reads as stale.
 constexpr uint32_t kBakeRecipe = 1;
@@ -168,7 +173,7 @@ struct NavigationWorld::Impl {
     std::vector<float> crossingVerts = std::vector<float>((2 * kMaxPath + 2) * 3);
     std::vector<dtPolyRef> crossingRefs = std::vector<dtPolyRef>(2 * kMaxPath + 2);
     std::vector<dtPolyRef> corridorBuffer = std::vector<dtPolyRef>(kWindow);
-    bool reportedFull = false;
+    int crowdRoom = kFirstCrowdRoom;
     uint64_t meshHash = 0;
     bool fromBake = false;
     bool ignoreBake = false; // a level rebuilt in code never matches its scene's bake
@@ -209,13 +214,16 @@ struct NavigationWorld::Impl {
         std::filesystem::path file = NavigationWorld::bakeFile(world.sceneFile());
         std::error_code error;
         if (!ignoreBake && !file.empty() && std::filesystem::is_regular_file(file, error)) {
-            if (readBake(file, meshHash)) {
+            const BakeRead read = readBake(file, meshHash);
+            if (read == BakeRead::Read) {
                 fromBake = finishMesh();
                 return;
             }
             world.log().info("warning: navigation mesh: " + file.filename().string() +
-                             " was baked from other static geometry or settings; built afresh (levelgen "
-                             "bakes it again)");
+                             (read == BakeRead::Stale
+                                  ? " was baked from other static geometry or settings"
+                                  : " is damaged (a count, size or index outside the file)") +
+                             "; built afresh (levelgen bakes it again)");
         }
 
         rcConfig base{};
@@ -245,7 +253,7 @@ struct NavigationWorld::Impl {
         int tileBits = 0;
         while ((1 << tileBits) < tilesX * tilesZ)
             ++tileBits;
-        if (tileBits > 14) {
+        if (1 << tileBits > kMaxBakedTiles) {
             world.log().error("navigation mesh: the static geometry is too large to bake (" +
                               std::to_string(tilesX) + " x " + std::to_string(tilesZ) + " tiles)");
             return;
@@ -316,8 +324,13 @@ struct NavigationWorld::Impl {
     bool finishMesh() {
         query.reset(dtAllocNavMeshQuery());
         crowd.reset(dtAllocCrowd());
+        int waiting =
+            int(std::count_if(agents.begin(), agents.end(), [](const AgentState& s) { return s.used; }));
+        crowdRoom = kFirstCrowdRoom;
+        while (crowdRoom < waiting)
+            crowdRoom *= 2;
         if (dtStatusFailed(query->init(mesh.get(), kQueryNodes)) ||
-            !crowd->init(kMaxAgents, std::max(1.0f, settings.agentRadius * 2), mesh.get())) {
+            !crowd->init(crowdRoom, std::max(1.0f, settings.agentRadius * 2), mesh.get())) {
             world.log().error("navigation mesh: could not set up the path search or the crowd");
             crowd.reset();
             query.reset();
@@ -328,8 +341,11 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    // The tiles of a bake made from geometry and settings of this hash; false, with no mesh, otherwise.
-    bool readBake(const std::filesystem::path& file, uint64_t hash) {
+    enum class BakeRead { Read, Stale, Damaged };
+
+    // The tiles of a bake made from geometry and settings of this hash; with no mesh when it is stale or
+    // damaged. Every tile is checked whole before the library sees it.
+    BakeRead readBake(const std::filesystem::path& file, uint64_t hash) {
         // In one read: a byte at a time was most of what loading a level's mesh cost.
         std::ifstream in(file, std::ios::binary | std::ios::ate);
         std::vector<char> bytes;
@@ -340,17 +356,21 @@ struct NavigationWorld::Impl {
             bytes.resize(size_t(in.gcount()));
         }
         BakeHeader header;
-        if (bytes.size() < sizeof header) return false;
+        if (bytes.size() < sizeof header) return BakeRead::Damaged;
         std::memcpy(&header, bytes.data(), sizeof header);
         if (std::memcmp(header.magic, kBakeMagic, 4) != 0 || header.recipe != kBakeRecipe ||
-            header.hash != hash || header.tileSetMagic != kTileSetMagic ||
-            header.tileSetVersion != kTileSetVersion || header.tiles <= 0 ||
-            header.tiles > header.params.maxTiles)
-            return false;
+            header.hash != hash)
+            return BakeRead::Stale;
+        // A tile set no level can have (the library would reserve all of it before reading a tile).
+        if (header.tileSetMagic != kTileSetMagic || header.tileSetVersion != kTileSetVersion ||
+            header.tiles <= 0 || header.tiles > header.params.maxTiles ||
+            header.params.maxTiles > kMaxBakedTiles || header.params.maxPolys <= 0 ||
+            header.params.maxPolys > 1 << 22)
+            return BakeRead::Damaged;
         mesh.reset(dtAllocNavMesh());
         if (!mesh || dtStatusFailed(mesh->init(&header.params))) {
             mesh.reset();
-            return false;
+            return BakeRead::Damaged;
         }
         size_t at = sizeof header;
         for (int i = 0; i < header.tiles; ++i) {
@@ -359,6 +379,8 @@ struct NavigationWorld::Impl {
             std::memcpy(&tile, bytes.data() + at, sizeof tile);
             at += sizeof tile;
             if (tile.size <= 0 || bytes.size() - at < size_t(tile.size)) break;
+            const auto* bytesAt = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+            if (!BakedTile::isSound(bytesAt, size_t(tile.size), header.params.maxPolys)) break;
             auto* data = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
             std::memcpy(data, bytes.data() + at, size_t(tile.size));
             at += size_t(tile.size);
@@ -367,10 +389,10 @@ struct NavigationWorld::Impl {
                 dtFree(data);
                 break;
             }
-            if (i + 1 == header.tiles && at == bytes.size()) return true;
+            if (i + 1 == header.tiles && at == bytes.size()) return BakeRead::Read;
         }
         mesh.reset();
-        return false;
+        return BakeRead::Damaged;
     }
 
     bool writeBake(const std::filesystem::path& file) const {
@@ -504,14 +526,29 @@ struct NavigationWorld::Impl {
         dtCrowdAgentParams params{};
         fillParams(*a, params);
         s.crowd = crowd->addAgent(nearest, &params);
+        if (s.crowd < 0 && growCrowd()) s.crowd = crowd->addAgent(nearest, &params);
         if (s.crowd < 0) {
-            if (!reportedFull)
-                world.log().error("navigation: more than " + std::to_string(kMaxAgents) +
-                                  " agents; the rest stand still");
-            reportedFull = true;
+            world.log().error("navigation: no room for another agent in the crowd; it stands still");
             return false;
         }
         writeTransform(s, *a, toVec(nearest));
+        return true;
+    }
+
+    // A crowd's room is fixed when it is made: a crowd twice as large takes every agent where it stands,
+    // each going on to where it was going.
+    bool growCrowd() {
+        std::unique_ptr<dtCrowd, CrowdDeleter> larger(dtAllocCrowd());
+        if (!larger || !larger->init(crowdRoom * 2, std::max(1.0f, settings.agentRadius * 2), mesh.get()))
+            return false;
+        crowdRoom *= 2;
+        crowd = std::move(larger);
+        applyAvoidance();
+        for (AgentState& s : agents)
+            if (s.used && s.crowd >= 0) {
+                s.crowd = -1;
+                follow(s, currentPosition(s));
+            }
         return true;
     }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace steppe {
 
@@ -244,9 +245,34 @@ struct PhysicsWorld::Impl {
     size_t lastStepPairTests = 0;
     size_t firstBody = 0; // where the bodies' turn starts, so a capped pile moves every body in turn
     std::vector<Contact> contacts;
-    std::vector<std::pair<int, int>> touchingTriggers; // settled before the narrow phase, this step
-    std::vector<std::pair<uint64_t, size_t>> order;    // kept between steps, as their room is
+    std::vector<std::pair<int, int>> touchingTriggers;          // settled before the narrow phase, this step
+    std::vector<std::pair<uint64_t, size_t>> order, spareOrder; // kept between steps, as their room is
+    std::vector<uint32_t> digitCounts;
     std::vector<Contact> sortedContacts;
+
+    // The contacts' keys with their places, in key order and, within a key, in the order recorded: a
+    // stable sort by digits, whose passes are skipped where every key has the same digit (the ids are
+    // small, so most of a key's digits are).
+    void sortOrder() {
+        constexpr int kBits = 11;
+        constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+        uint64_t differing = 0;
+        for (const auto& entry : order)
+            differing |= entry.first ^ order.front().first;
+        spareOrder.resize(order.size());
+        for (int shift = 0; shift < 64; shift += kBits) {
+            if (((differing >> shift) & kMask) == 0) continue;
+            digitCounts.assign(size_t(1) << kBits, 0);
+            for (const auto& entry : order)
+                ++digitCounts[(entry.first >> shift) & kMask];
+            uint32_t start = 0;
+            for (uint32_t& count : digitCounts)
+                start += std::exchange(count, start);
+            for (const auto& entry : order)
+                spareOrder[digitCounts[(entry.first >> shift) & kMask]++] = entry;
+            order.swap(spareOrder);
+        }
+    }
 
     // Counts a pair test of a body's move; once the step's tests are spent, other falling bodies are
     // passed through (the level's colliders never are). Other queries are never limited.
@@ -640,7 +666,7 @@ struct PhysicsWorld::Impl {
         order.clear();
         for (size_t i = 0; i < contacts.size(); ++i)
             order.emplace_back(contacts[i].key, i);
-        std::sort(order.begin(), order.end());
+        if (!order.empty()) sortOrder();
         sortedContacts.clear();
         for (auto [key, i] : order)
             if (sortedContacts.empty() || sortedContacts.back().key != key)

@@ -21,9 +21,15 @@ public:
         bool live = false;         // an entry stands under the key
     };
     std::map<std::string, Key, std::less<>> keys;
+    // Raised by every commit that writes the ledger; the install key keeps the highest one it has seen, so a
+    // ledger copied back from an earlier save shows as older than the last commit.
+    std::uint64_t commits = 0;
+    // The ledger was lost once (deleted, or a store file gone beside its install key): the keys it held are
+    // not known, so a plain value found in the file never passes for a guarded one.
+    bool lost = false;
 
     std::vector<unsigned char> encode() const;
-    // Nothing for bytes that are not a whole ledger.
+    // Nothing for bytes that are not a whole ledger. Reads the form written before `commits` and `lost` too.
     static std::optional<GuardedLedger> decode(std::span<const unsigned char> bytes);
 };
 

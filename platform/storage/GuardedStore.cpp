@@ -6,20 +6,27 @@
 namespace steppe {
 
 GuardedStore::GuardedStore(StoreDatabase& database, PlainStore& plain,
-                           StoreDatabase::Entries<std::int32_t> entries, StoreDatabase::Keys held)
-    : database_(database), plain_(plain), held_(std::move(held)) {
+                           StoreDatabase::Entries<std::int32_t> entries, StoreDatabase::Keys held,
+                           bool heldUnknown)
+    : database_(database), plain_(plain), held_(std::move(held)), heldUnknown_(heldUnknown) {
     for (const auto& [key, value] : entries)
         entries_.emplace(key, value);
 }
 
+// A plain value found in a file whose ledger was lost may be one planted in place of a guarded entry; one
+// this run wrote is the game's own.
+bool GuardedStore::movesOver(std::string_view key) const {
+    return held_.find(key) == held_.end() && (!heldUnknown_ || plain_.writtenThisRun(key));
+}
+
 bool GuardedStore::exists(std::string_view key) const {
     if (entries_.find(key) != entries_.end()) return true;
-    return held_.find(key) == held_.end() && plain_.exists(key);
+    return movesOver(key) && plain_.exists(key);
 }
 
 std::int32_t GuardedStore::getInt(std::string_view key) {
     if (const auto found = entries_.find(key); found != entries_.end()) return found->second;
-    if (held_.find(key) == held_.end() && plain_.isInt(key)) {
+    if (movesOver(key) && plain_.isInt(key)) {
         const std::int32_t value = plain_.getInt(key);
         setInt(key, value);
         plain_.deleteKey(key);

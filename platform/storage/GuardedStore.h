@@ -15,8 +15,10 @@ namespace steppe {
 // under its name is not what the game gave it.
 class GuardedStore {
 public:
+    // `heldUnknown`: the ledger was lost, so any key may have been held; only a plain value this run wrote
+    // moves over.
     GuardedStore(StoreDatabase& database, PlainStore& plain, StoreDatabase::Entries<std::int32_t> entries,
-                 StoreDatabase::Keys held);
+                 StoreDatabase::Keys held, bool heldUnknown = false);
 
     // Yes for a guarded entry, or a plain entry of the same name when the key was never held.
     bool exists(std::string_view key) const;
@@ -31,10 +33,13 @@ public:
     StoreDatabase::Entries<std::int32_t> entries() const;
 
 private:
+    bool movesOver(std::string_view key) const;
+
     StoreDatabase& database_;
     PlainStore& plain_;
     StoreDatabase::Entries<GuardedInt> entries_;
     StoreDatabase::Keys held_;
+    bool heldUnknown_ = false;
 };
 
 } // namespace steppe

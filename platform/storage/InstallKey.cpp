@@ -31,10 +31,14 @@ std::string systemError() {
     return std::strerror(errno);
 }
 
-// Reads exactly the key's size; anything else (short, long, unreadable, a link, not a file) is not our key.
-// Opened without following links and without blocking, so a link or a pipe planted here reaches nothing.
+// The commit count after the key: nonce, then the secretbox of the count as 8 little-endian bytes.
+constexpr std::size_t countBytes = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + 8;
+
+// Reads the key and, when one follows it, the sealed count; any other size (short, long, unreadable, a link,
+// not a file) is not our key. Opened without following links and without blocking, so a link or a pipe
+// planted here reaches nothing.
 bool readKey(const std::filesystem::path& file, std::array<unsigned char, masterBytes>& key,
-             std::string& why) {
+             std::vector<unsigned char>& count, std::string& why) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         why = errno == ELOOP ? "it is a link, not a file" : systemError();
@@ -46,7 +50,7 @@ bool readKey(const std::filesystem::path& file, std::array<unsigned char, master
         ::close(fd);
         return false;
     }
-    std::array<unsigned char, masterBytes + 1> buffer{};
+    std::array<unsigned char, masterBytes + countBytes + 1> buffer{};
     std::size_t got = 0;
     while (got < buffer.size()) {
         const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
@@ -62,12 +66,13 @@ bool readKey(const std::filesystem::path& file, std::array<unsigned char, master
     // A key file readable by others is tightened rather than refused: the key itself is still good.
     if ((info.st_mode & 077) != 0) ::fchmod(fd, 0600);
     ::close(fd);
-    if (got != masterBytes) {
-        why = "it holds " + std::to_string(got) + (got > masterBytes ? "+" : "") + " bytes instead of " +
-              std::to_string(masterBytes);
+    if (got != masterBytes && got != masterBytes + countBytes) {
+        why = "it holds " + std::to_string(got) + (got > masterBytes + countBytes ? "+" : "") +
+              " bytes instead of " + std::to_string(masterBytes);
         return false;
     }
     std::memcpy(key.data(), buffer.data(), masterBytes);
+    count.assign(buffer.begin() + masterBytes, buffer.begin() + static_cast<std::ptrdiff_t>(got));
     sodium_memzero(buffer.data(), buffer.size());
     return true;
 }
@@ -165,13 +170,13 @@ Number takeNumber(std::span<const unsigned char> bytes) {
     return static_cast<Number>(bits);
 }
 
-// The key in the file, or a new one written there (`made` then).
+// The key in the file, or a new one (`made` then) that `keep` writes later.
 void readOrMakeKey(const std::filesystem::path& file, std::array<unsigned char, masterBytes>& master,
-                   bool& made, StoreObserver* observer) {
+                   std::vector<unsigned char>& count, bool& made, StoreObserver* observer) {
     std::error_code error;
     const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, error));
     std::string why;
-    bool ready = present && readKey(file, master, why);
+    bool ready = present && readKey(file, master, count, why);
     if (present && !ready) {
         const auto aside = keepAside(file, "bad");
         const std::string where = aside ? "kept aside as " + aside->string() : "could not be moved aside";
@@ -181,16 +186,19 @@ void readOrMakeKey(const std::filesystem::path& file, std::array<unsigned char, 
     }
     if (!ready) {
         made = true;
+        count.clear();
         crypto_kdf_keygen(master.data());
-        if (!writeKey(file, master, why, observer))
-            report(observer, true,
-                   "install key " + file.string() + " could not be written (" + why +
-                       "); guarded entries saved in this run will not open in the next");
     }
 }
 
 // Sub-key numbers: each kind of blob has its own key, so no blob ever opens as another kind.
-enum SubKey : std::uint64_t { nameSubKey = 1, unversionedSubKey = 2, entrySubKey = 3, ledgerSubKey = 4 };
+enum SubKey : std::uint64_t {
+    nameSubKey = 1,
+    unversionedSubKey = 2,
+    entrySubKey = 3,
+    ledgerSubKey = 4,
+    countSubKey = 5
+};
 
 } // namespace
 
@@ -199,12 +207,26 @@ struct InstallKey::Impl {
     std::array<unsigned char, crypto_secretbox_KEYBYTES> unversionedKey{};
     std::array<unsigned char, crypto_secretbox_KEYBYTES> entryKey{};
     std::array<unsigned char, crypto_secretbox_KEYBYTES> ledgerKey{};
+    std::array<unsigned char, crypto_secretbox_KEYBYTES> countKey{};
+    // A made key waits here until `keep` writes it.
+    std::array<unsigned char, masterBytes> unwritten{};
+    std::filesystem::path file;
+    StoreObserver* observer = nullptr;
     bool made = false;
+    bool written = false;
+    std::optional<std::uint64_t> commits = 0;
 
     ~Impl() {
-        for (auto* key : {&unversionedKey, &entryKey, &ledgerKey})
+        for (auto* key : {&unversionedKey, &entryKey, &ledgerKey, &countKey, &unwritten})
             sodium_memzero(key->data(), key->size());
         sodium_memzero(nameKey.data(), nameKey.size());
+    }
+
+    std::optional<std::uint64_t> openCount(std::span<const unsigned char> sealed) const {
+        if (sealed.empty()) return 0;
+        const auto plain = unbox(sealed, countKey.data());
+        if (!plain || plain->size() != 8) return std::nullopt;
+        return takeNumber<std::uint64_t>(*plain);
     }
 };
 
@@ -212,12 +234,17 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
     : impl_(std::make_unique<Impl>()) {
     if (sodium_init() < 0)
         report(observer, true, "libsodium failed to start; guarded entries cannot be sealed");
+    impl_->observer = observer;
     std::array<unsigned char, masterBytes> master{};
+    std::vector<unsigned char> count;
     if (dataDir.empty()) {
         impl_->made = true;
         crypto_kdf_keygen(master.data());
     } else {
-        readOrMakeKey(dataDir / "install.key", master, impl_->made, observer);
+        impl_->file = dataDir / "install.key";
+        readOrMakeKey(impl_->file, master, count, impl_->made, observer);
+        impl_->written = !impl_->made;
+        if (impl_->made) impl_->unwritten = master;
     }
     static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
     crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), nameSubKey, kdfContext,
@@ -228,7 +255,51 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
                                master.data());
     crypto_kdf_derive_from_key(impl_->ledgerKey.data(), impl_->ledgerKey.size(), ledgerSubKey, kdfContext,
                                master.data());
+    crypto_kdf_derive_from_key(impl_->countKey.data(), impl_->countKey.size(), countSubKey, kdfContext,
+                               master.data());
     sodium_memzero(master.data(), master.size());
+    impl_->commits = impl_->openCount(count);
+}
+
+void InstallKey::keep() {
+    if (impl_->written || impl_->file.empty()) return;
+    impl_->written = true;
+    std::string why;
+    if (!writeKey(impl_->file, impl_->unwritten, why, impl_->observer))
+        report(impl_->observer, true,
+               "install key " + impl_->file.string() + " could not be written (" + why +
+                   "); guarded entries saved in this run will not open in the next");
+    sodium_memzero(impl_->unwritten.data(), impl_->unwritten.size());
+}
+
+std::optional<std::uint64_t> InstallKey::commits() const {
+    return impl_->commits;
+}
+
+// In place after the key, under a lock on the file, so two games raising it at once keep the higher count; a
+// count that cannot be written only lags, which lets through an old copy but never refuses a good one.
+void InstallKey::countCommits(std::uint64_t commits) {
+    if (!impl_->written || impl_->file.empty()) return;
+    const int fd = ::open(impl_->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fcntl(fd, F_SETLKW, &lock) == 0) {
+        std::array<unsigned char, countBytes> found{};
+        const ssize_t got = pread(fd, found.data(), found.size(), masterBytes);
+        const auto kept = got == static_cast<ssize_t>(countBytes) ? impl_->openCount(found)
+                                                                  : std::optional<std::uint64_t>(0);
+        if (!kept || *kept < commits) {
+            InstallKey::Bytes plain;
+            putNumber(plain, commits);
+            const InstallKey::Bytes sealed = box(plain, impl_->countKey.data());
+            if (pwrite(fd, sealed.data(), sealed.size(), masterBytes) == static_cast<ssize_t>(sealed.size()))
+                impl_->commits = commits;
+        }
+    }
+    ::close(fd);
 }
 
 InstallKey::~InstallKey() = default;

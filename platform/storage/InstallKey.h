@@ -14,14 +14,15 @@
 namespace steppe {
 
 // The per-install secret that seals the guarded entries: `install.key` in the data folder, 32 random bytes,
-// mode 0600, created on the first run. A lost key makes the guarded entries unreadable, never forgeable.
+// mode 0600, created on the first run, followed by the sealed count of the guarded store's commits. A lost
+// key makes the guarded entries unreadable, never forgeable.
 class InstallKey {
 public:
     using Bytes = std::vector<unsigned char>;
 
-    // A garbled or unreadable key file is kept aside (install.key.bad-N) and a new key made; a key that
-    // cannot be written is used for this run only. Either way one error goes to the observer. Without a data
-    // folder the key is made for this run and written nowhere.
+    // A garbled or unreadable key file is kept aside (install.key.bad-N) and a new key made, reported to the
+    // observer. A new key reaches the file only at `keep`, once the store it seals is in place. Without a
+    // data folder the key is made for this run and written nowhere.
     InstallKey(const std::filesystem::path& dataDir, StoreObserver* observer);
     ~InstallKey();
     InstallKey(const InstallKey&) = delete;
@@ -31,6 +32,15 @@ public:
     Bytes nameId(std::string_view name) const;
     // True when this run made the key: there was none, or it was unusable.
     bool made() const;
+    // Writes a key this run made; one that cannot be written is used for this run only (one error).
+    void keep();
+
+    // The highest ledger commit count the key has seen: 0 for a key that never counted one, nothing when
+    // its count was altered.
+    std::optional<std::uint64_t> commits() const;
+    // Raises the kept count to `commits` after a commit went in; never lowers it, so writers finishing out of
+    // order leave the highest.
+    void countCommits(std::uint64_t commits);
 
     // A guarded entry, sealed with the version of the write that made it.
     struct Opened {

@@ -70,6 +70,7 @@ void PlainStore::setString(std::string_view key, std::string_view value) {
 // The entry changes before the observer hears of it, so an observer reading the store sees the new state.
 void PlainStore::set(std::string_view key, StoreValue value) {
     entries_.insert_or_assign(std::string(key), value);
+    written_.emplace(key);
     database_.stage(StoreKind::plain, key, value);
 }
 

@@ -26,6 +26,8 @@ public:
     bool exists(std::string_view key) const;
     bool isInt(std::string_view key) const;
     const Entries& entries() const { return entries_; }
+    // Written (or deleted) through this store since it opened, not found in the file.
+    bool writtenThisRun(std::string_view key) const { return written_.find(key) != written_.end(); }
 
     void setInt(std::string_view key, std::int32_t value);
     // A NaN or infinite value is refused with an error line, leaving the entry as it was.
@@ -41,6 +43,7 @@ private:
 
     StoreDatabase& database_;
     Entries entries_;
+    StoreDatabase::Keys written_;
 };
 
 } // namespace steppe

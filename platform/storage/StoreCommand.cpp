@@ -2,6 +2,7 @@
 
 #include "platform/storage/Stores.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -52,6 +53,46 @@ std::string floatText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+// A key or text as one field of a line: one holding a tab, a line break or another control character (or
+// starting with a quote) is shown quoted, its bytes escaped, so it can never pass for more fields or lines.
+std::string field(std::string_view text) {
+    const bool plain =
+        std::none_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }) &&
+        (text.empty() || text.front() != '"');
+    if (plain) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '\t':
+            quoted += "\\t";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                static constexpr char digits[] = "0123456789abcdef";
+                quoted += "\\x";
+                quoted += digits[(static_cast<unsigned char>(c) >> 4) & 0xf];
+                quoted += digits[static_cast<unsigned char>(c) & 0xf];
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    return quoted + '"';
 }
 
 struct Shown {
@@ -109,10 +150,10 @@ int runStoreCommand(const std::filesystem::path& dataDir, std::span<const std::s
     if (command == "list") {
         for (const auto& [key, value] : stores.plain().entries()) {
             const Shown shown = show(value);
-            out << "plain\t" << key << '\t' << shown.type << '\t' << shown.text << '\n';
+            out << "plain\t" << field(key) << '\t' << shown.type << '\t' << field(shown.text) << '\n';
         }
         for (const auto& [key, value] : stores.guarded().entries())
-            out << "guarded\t" << key << "\tint\t" << value << '\n';
+            out << "guarded\t" << field(key) << "\tint\t" << value << '\n';
         return 0;
     }
     const std::string& key = args[2];

@@ -28,13 +28,37 @@ constexpr int busyMilliseconds = 20;
 // The data folder's files are opened without following links: a link planted there reaches nothing.
 constexpr int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
 
-constexpr const char* ledgerSchema = "CREATE TABLE IF NOT EXISTS ledger(id INTEGER PRIMARY KEY, "
-                                     "sealed BLOB NOT NULL);";
-constexpr const char* schema =
-    "CREATE TABLE IF NOT EXISTS plain(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS guarded(id BLOB PRIMARY KEY NOT NULL, "
-    "sealed BLOB NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS ledger(id INTEGER PRIMARY KEY, sealed BLOB NOT NULL);";
+// A commit folds the write-ahead log back into the store every few pages and the log is cut back to a small
+// size, so the folder's files stay within a few hundred kilobytes: a small or nearly full disk holds them.
+constexpr int checkpointPages = 32;
+constexpr int walBytesKept = 64 * 1024;
+
+// The tables as SQLite keeps their text in sqlite_schema.
+constexpr const char* plainTable = "CREATE TABLE plain(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+constexpr const char* guardedTable =
+    "CREATE TABLE guarded(id BLOB PRIMARY KEY NOT NULL, sealed BLOB NOT NULL)";
+constexpr const char* ledgerTable = "CREATE TABLE ledger(id INTEGER PRIMARY KEY, sealed BLOB NOT NULL)";
+
+// Everything a store of ours holds in sqlite_schema; stores made before the ledger lack its table. Anything
+// else (a trigger, a view, another index or table, a column changed) would let the file answer or refuse
+// writes behind the store's back.
+struct SchemaEntry {
+    std::string_view type, name, table;
+    const char* sql; // null for SQLite's own index of a primary key
+};
+constexpr SchemaEntry ourSchema[] = {
+    {"table", "plain", "plain", plainTable},
+    {"index", "sqlite_autoindex_plain_1", "plain", nullptr},
+    {"table", "guarded", "guarded", guardedTable},
+    {"index", "sqlite_autoindex_guarded_1", "guarded", nullptr},
+    {"table", "ledger", "ledger", ledgerTable},
+};
+
+std::string createTables(bool withLedger) {
+    std::string sql = std::string(plainTable) + ";" + guardedTable + ";";
+    if (withLedger) sql += std::string(ledgerTable) + ";";
+    return sql;
+}
 
 class Statement {
 public:
@@ -92,8 +116,9 @@ std::filesystem::path withSuffix(std::filesystem::path file, std::string_view su
 }
 
 // A new store is made whole beside its name and put into place, so a crash never leaves a file that is
-// half a store (an empty one, say) under the store's name: what is found there is always worth reading.
-std::optional<std::string> makeStore(const std::filesystem::path& file) {
+// half a store (an empty one, say) under the store's name: what is found there is always worth reading. It
+// holds its sealed ledger from the start, so a store of ours without one has lost it.
+std::optional<std::string> makeStore(const std::filesystem::path& file, const InstallKey::Bytes& ledger) {
     const std::filesystem::path temporary = withSuffix(file, ".new");
     std::error_code error;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
@@ -102,7 +127,16 @@ std::optional<std::string> makeStore(const std::filesystem::path& file) {
     int rc = sqlite3_open_v2(temporary.c_str(), &db, openFlags, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, createTables(true).c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        Statement insert;
+        rc = insert.prepare(db, "INSERT INTO ledger(id, sealed) VALUES(1, ?1)") ? SQLITE_OK : SQLITE_ERROR;
+        if (rc == SQLITE_OK) {
+            bindBlob(insert.get(), 1, ledger);
+            rc = insert.run();
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
     std::string why = rc == SQLITE_OK ? "" : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (sqlite3_close(db) != SQLITE_OK && why.empty()) why = "it could not be closed";
     // Linked into place rather than renamed, so a store that another process made meanwhile is never
@@ -133,7 +167,7 @@ struct StoreDatabase::Impl {
     InstallKey key;
     sqlite3* db = nullptr;
     Statement begin, commit, rollback, setPlain, deletePlain, setGuarded, deleteGuarded, clearLedger,
-        setLedger;
+        setLedger, readLedger;
     Entries<StoreValue> plain;
     Entries<std::int32_t> guarded;
     StoreDatabase::Keys held;
@@ -142,16 +176,29 @@ struct StoreDatabase::Impl {
     // The ledger as the file holds it once the next commit is in; that commit writes it whole.
     GuardedLedger ledger;
     bool ledgerDue = false;
+    // The sealed ledger as this run last read or wrote it: another one in the file at a commit was written by
+    // another process (a second game, `steppe store`) and is taken in before this run's writes go on top.
+    InstallKey::Bytes ledgerSeen;
+    // Keys whose entry another process saved while this run wrote them too, reported once each.
+    StoreDatabase::Keys overwritten;
+    bool ledgerOverwritten = false;
     // Guarded rows refused for tampering, removed by the next commit (a copy of the file keeps them).
     std::vector<InstallKey::Bytes> dropRows;
     bool failing = false;
+    StoreObserver* observer = nullptr;
+    std::filesystem::path storeFile;
 
-    Impl(const std::filesystem::path& dataDir, StoreObserver* observer) : key(dataDir, observer) {}
+    Impl(const std::filesystem::path& dataDir, StoreObserver* watcher)
+        : key(dataDir, watcher), observer(watcher) {}
     ~Impl() { close(); }
+
+    void report(bool error, const std::string& text) {
+        if (observer) observer->storeLog(error, text);
+    }
 
     void close() {
         for (Statement* statement : {&begin, &commit, &rollback, &setPlain, &deletePlain, &setGuarded,
-                                     &deleteGuarded, &clearLedger, &setLedger})
+                                     &deleteGuarded, &clearLedger, &setLedger, &readLedger})
             statement->finalize();
         sqlite3_close_v2(db);
         db = nullptr;
@@ -163,7 +210,31 @@ struct StoreDatabase::Impl {
         return failure;
     }
 
-    std::optional<OpenFailure> open(const std::filesystem::path& file, StoreObserver* observer) {
+    // A database, but not ours.
+    std::optional<OpenFailure> notOurs(std::string why) {
+        close();
+        return OpenFailure{std::move(why), true};
+    }
+
+    // What an open that failed had read of its file.
+    void forget() {
+        plain.clear();
+        guarded.clear();
+        held.clear();
+        pendingPlain.clear();
+        pendingGuarded.clear();
+        found.clear();
+        ledgers.clear();
+        dropRows.clear();
+        ledgerSeen.clear();
+        ledger = GuardedLedger{};
+        ledgerDue = false;
+    }
+
+    // `afterKeptAside`: the store file was just kept aside as bad, which its own line reports.
+    std::optional<OpenFailure> open(const std::filesystem::path& file, bool afterKeptAside) {
+        storeFile = file;
+        forget();
         // No file: the same store, held in memory.
         const bool inMemory = file.empty();
         if (!inMemory) {
@@ -174,8 +245,22 @@ struct StoreDatabase::Impl {
                 return OpenFailure{"it is not a regular file", true};
             if (std::filesystem::exists(status) && std::filesystem::file_size(file, error) == 0 && !error)
                 return OpenFailure{"it is empty", true};
-            if (!std::filesystem::exists(status))
-                if (auto why = makeStore(file)) return OpenFailure{"a new store could not be made: " + *why};
+            if (!std::filesystem::exists(status)) {
+                // Beside a key that has sealed entries the store's ledger is gone with its file: what it held
+                // is not known, so no plain value found later passes for a guarded one.
+                GuardedLedger fresh;
+                fresh.commits = key.commits().value_or(0);
+                fresh.lost = !key.made();
+                if (auto why = makeStore(file, key.sealLedger(fresh.encode())))
+                    return OpenFailure{"a new store could not be made: " + *why};
+                if (fresh.lost && !afterKeptAside)
+                    report(false,
+                           "no store file beside the install key in " + file.parent_path().string() +
+                               ": a fresh store is begun, and no plain value in it passes for a guarded one");
+            }
+            // A new key is written only now, after the store it seals: a first run cut short leaves no key
+            // beside a missing store.
+            key.keep();
         }
         int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db, openFlags, nullptr);
         if (rc == SQLITE_CANTOPEN_SYMLINK) {
@@ -185,23 +270,31 @@ struct StoreDatabase::Impl {
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyMilliseconds);
+        // Nothing is written before the file is known to be ours: a bad file is kept aside as it was found,
+        // its write-ahead log not folded into it on close either.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         if ((rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc);
-        // Nothing is written before the file is known to be ours: a bad file is kept aside as it was found.
         if (auto failure = check()) return failure;
-        const auto tables = tableNames();
-        if (!tables) return fail(sqlite3_errcode(db));
-        if (!tables->empty() && *tables != "guarded,ledger,plain" && *tables != "guarded,plain")
-            return notOurs("it holds tables " + *tables);
+        bool withLedger = false, empty = false;
+        if (auto failure = checkSchema(withLedger, empty)) return failure;
+        if (auto failure = load(withLedger, empty)) return failure;
+        if (!inMemory)
+            if (auto why = tryCommit(withLedger, empty)) return notOurs("it takes no commit: " + *why);
         // WAL with full sync: a commit is whole on disk when it returns, and a crash at any point leaves
         // the last whole commit.
         if ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc);
+        const std::string limits = "PRAGMA wal_autocheckpoint=" + std::to_string(checkpointPages) +
+                                   "; PRAGMA journal_size_limit=" + std::to_string(walBytesKept);
+        if ((rc = sqlite3_exec(db, limits.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
         // A store from before the ledger gets its table; its entries get their versions at the first commit.
-        if (*tables != "guarded,ledger,plain" &&
-            (rc = sqlite3_exec(db, tables->empty() ? schema : ledgerSchema, nullptr, nullptr, nullptr)) !=
-                SQLITE_OK)
+        if (!withLedger &&
+            (rc = sqlite3_exec(db,
+                               empty ? createTables(true).c_str() : (std::string(ledgerTable) + ";").c_str(),
+                               nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (!begin.prepare(db, "BEGIN IMMEDIATE") || !commit.prepare(db, "COMMIT") ||
             !rollback.prepare(db, "ROLLBACK") ||
             !setPlain.prepare(db, "INSERT INTO plain(key, value) VALUES(?1, ?2) "
@@ -211,36 +304,16 @@ struct StoreDatabase::Impl {
                                     "ON CONFLICT(id) DO UPDATE SET sealed = excluded.sealed") ||
             !deleteGuarded.prepare(db, "DELETE FROM guarded WHERE id = ?1") ||
             !clearLedger.prepare(db, "DELETE FROM ledger") ||
-            !setLedger.prepare(db, "INSERT INTO ledger(id, sealed) VALUES(1, ?1)"))
+            !setLedger.prepare(db, "INSERT INTO ledger(id, sealed) VALUES(1, ?1)") ||
+            !readLedger.prepare(db, "SELECT sealed FROM ledger"))
             return notOurs(std::string("its tables are not a store's: ") + sqlite3_errmsg(db));
-        if (auto failure = load(file, observer)) return failure;
+        takeGuarded(file);
         return std::nullopt;
-    }
-
-    // A database, but not ours.
-    std::optional<OpenFailure> notOurs(std::string why) {
-        close();
-        return OpenFailure{std::move(why), true};
-    }
-
-    // The file's table names in order, comma-separated; nothing when the schema cannot be read.
-    std::optional<std::string> tableNames() {
-        Statement names;
-        if (!names.prepare(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))
-            return std::nullopt;
-        std::string joined;
-        int rc = SQLITE_OK;
-        while ((rc = sqlite3_step(names.get())) == SQLITE_ROW) {
-            if (!joined.empty()) joined += ',';
-            joined += reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0));
-        }
-        if (rc != SQLITE_DONE) return std::nullopt;
-        return joined;
     }
 
     std::optional<OpenFailure> check() {
         Statement quickCheck;
-        if (!quickCheck.prepare(db, "PRAGMA quick_check")) return fail(sqlite3_errcode(db));
+        if (!quickCheck.prepare(db, "PRAGMA integrity_check")) return fail(sqlite3_errcode(db));
         const int rc = sqlite3_step(quickCheck.get());
         if (rc != SQLITE_ROW) {
             quickCheck.finalize();
@@ -254,18 +327,106 @@ struct StoreDatabase::Impl {
         return OpenFailure{"integrity check: " + verdict, true};
     }
 
+    // The file's schema against ours, entry by entry. `empty`: no schema at all, a database made by hand.
+    std::optional<OpenFailure> checkSchema(bool& withLedger, bool& empty) {
+        Statement entries;
+        if (!entries.prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema"))
+            return fail(sqlite3_errcode(db));
+        const auto text = [&](int column) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(entries.get(), column));
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        };
+        std::set<std::string_view> seen;
+        std::vector<std::string> strangers;
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(entries.get())) == SQLITE_ROW) {
+            const auto type = text(0), name = text(1), table = text(2), sql = text(3);
+            const auto* ours =
+                std::find_if(std::begin(ourSchema), std::end(ourSchema), [&](const SchemaEntry& entry) {
+                    return type && name && table && entry.type == *type && entry.name == *name &&
+                           entry.table == *table && (entry.sql ? sql && *sql == entry.sql : !sql);
+                });
+            if (ours == std::end(ourSchema))
+                strangers.push_back((type ? *type : "?") + " " + (name ? *name : "?"));
+            else
+                seen.insert(ours->name);
+        }
+        if (rc != SQLITE_DONE) {
+            entries.finalize();
+            return fail(rc);
+        }
+        entries.finalize();
+        if (!strangers.empty()) return notOurs("its schema is not a store's: " + joined(strangers, ", "));
+        empty = seen.empty();
+        withLedger = seen.count("ledger") > 0;
+        if (!empty && seen.size() != std::size(ourSchema) - (withLedger ? 0 : 1))
+            return notOurs("its schema is not a store's: a table or index is missing");
+        return std::nullopt;
+    }
+
+    // The file's bytes as they stand, copied into memory, take one commit of every kind a store makes; a file
+    // that refuses it (a header no store writes, damage the check does not reach) would never save again.
+    std::optional<std::string> tryCommit(bool withLedger, bool empty) {
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+        if (!bytes) return std::string("it could not be read whole");
+        // Every store is UTF-8; SQLite reads a text encoding it does not know as one and then refuses to
+        // attach a copy of the file beside it, which is how a tampered store is kept.
+        if (size >= 100 && !(bytes[56] == 0 && bytes[57] == 0 && bytes[58] == 0 && bytes[59] == 1)) {
+            sqlite3_free(bytes);
+            return std::string("its header names a text encoding other than UTF-8");
+        }
+        // The copy lives in memory, where a write-ahead log cannot; a format version no SQLite writes stays
+        // as found, for the copy to refuse as the file would.
+        for (const int at : {18, 19})
+            if (size > at && bytes[at] == 2) bytes[at] = 1;
+        sqlite3* copy = nullptr;
+        std::string why;
+        if (sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_free(bytes);
+            why = copy ? sqlite3_errmsg(copy) : "out of memory";
+        } else if (sqlite3_deserialize(copy, "main", bytes, size, size,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+                   SQLITE_OK) {
+            why = sqlite3_errmsg(copy);
+        } else {
+            std::string sql = empty ? createTables(true) : withLedger ? "" : std::string(ledgerTable) + ";";
+            sql += "BEGIN IMMEDIATE;"
+                   "INSERT INTO plain(key, value) VALUES('', 0) ON CONFLICT(key) DO UPDATE SET value = 1;"
+                   "UPDATE plain SET value = value;"
+                   "INSERT INTO guarded(id, sealed) VALUES(x'00', x'00') "
+                   "ON CONFLICT(id) DO UPDATE SET sealed = x'01';"
+                   "UPDATE guarded SET sealed = sealed;"
+                   "DELETE FROM ledger; INSERT INTO ledger(id, sealed) VALUES(1, x'00');"
+                   "COMMIT;";
+            char* message = nullptr;
+            if (sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+                why = message ? message : "the commit failed";
+            sqlite3_free(message);
+        }
+        sqlite3_close(copy);
+        if (why.empty()) return std::nullopt;
+        return why;
+    }
+
     // A guarded row as found: its id and, when it opens under this key, what it holds.
     struct Row {
         InstallKey::Bytes id;
         std::optional<InstallKey::Opened> opened;
         bool moved = false;
     };
+    std::vector<Row> found;
+    std::vector<InstallKey::Bytes> ledgers;
 
-    std::optional<OpenFailure> load(const std::filesystem::path& file, StoreObserver* observer) {
+    // Every row in one read transaction: another process committing meanwhile can never make the ledger
+    // and the entries read from two different moments.
+    std::optional<OpenFailure> load(bool withLedger, bool empty) {
+        if (empty) return std::nullopt;
+        int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
         Statement rows;
         int unusable = 0;
         if (!rows.prepare(db, "SELECT key, value FROM plain")) return fail(sqlite3_errcode(db));
-        int rc = SQLITE_OK;
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
             const int bytes = sqlite3_column_bytes(rows.get(), 0);
@@ -304,7 +465,6 @@ struct StoreDatabase::Impl {
         }
         rows.finalize();
 
-        std::vector<Row> found;
         if (!rows.prepare(db, "SELECT id, sealed FROM guarded")) return fail(sqlite3_errcode(db));
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
             const auto* id = static_cast<const unsigned char*>(sqlite3_column_blob(rows.get(), 0));
@@ -324,42 +484,57 @@ struct StoreDatabase::Impl {
         }
         rows.finalize();
 
-        std::vector<InstallKey::Bytes> ledgers;
-        if (!rows.prepare(db, "SELECT sealed FROM ledger")) return fail(sqlite3_errcode(db));
-        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-            const auto* sealed = static_cast<const unsigned char*>(sqlite3_column_blob(rows.get(), 0));
-            ledgers.emplace_back(sealed, sealed + (sealed ? sqlite3_column_bytes(rows.get(), 0) : 0));
-        }
-        if (rc != SQLITE_DONE) {
+        if (withLedger) {
+            if (!rows.prepare(db, "SELECT sealed FROM ledger")) return fail(sqlite3_errcode(db));
+            while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+                const auto* sealed = static_cast<const unsigned char*>(sqlite3_column_blob(rows.get(), 0));
+                ledgers.emplace_back(sealed, sealed + (sealed ? sqlite3_column_bytes(rows.get(), 0) : 0));
+            }
+            if (rc != SQLITE_DONE) {
+                rows.finalize();
+                return fail(rc);
+            }
             rows.finalize();
-            return fail(rc);
         }
-        rows.finalize();
+        if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
-        if (unusable > 0 && observer)
-            observer->storeLog(true, std::to_string(unusable) + " plain " +
-                                         (unusable == 1 ? "entry" : "entries") + " in " + file.string() +
-                                         " hold a value the game cannot read and read as absent");
-        takeGuarded(found, ledgers, file, observer);
+        if (unusable > 0)
+            report(true, std::to_string(unusable) + " plain " + (unusable == 1 ? "entry" : "entries") +
+                             " hold a value the game cannot read and read as absent");
         return std::nullopt;
     }
 
-    // Which guarded rows hold, against the ledger. A key the ledger has held never falls back to the plain
-    // store, so a row deleted or altered by hand takes no plain value with it; a ledger that is gone, broken
-    // or older than the rows leaves nothing to trust, and every key reads as absent.
-    void takeGuarded(const std::vector<Row>& found, const std::vector<InstallKey::Bytes>& ledgers,
-                     const std::filesystem::path& file, StoreObserver* observer) {
-        const auto report = [&](bool error, const std::string& text) {
-            if (observer) observer->storeLog(error, text);
-        };
+    // Which guarded rows hold, against the ledger and the install key's count of commits. A key the ledger
+    // has held never falls back to the plain store, so a row deleted or altered by hand takes no plain value
+    // with it; a ledger that is gone, broken, older than the rows or older than the last commit leaves
+    // nothing to trust, and every key reads as absent.
+    void takeGuarded(const std::filesystem::path& file) {
         std::optional<GuardedLedger> opened;
         std::string tampering;
+        // The keys the ledger held are not all known: a plain value never passes for a guarded one again.
+        bool heldUnknown = false;
+        const std::optional<std::uint64_t> counted =
+            key.made() ? std::optional<std::uint64_t>(0) : key.commits();
+        const bool nothingStored = plain.empty() && found.empty();
         if (ledgers.size() == 1) {
             if (const auto bytes = key.openLedger(ledgers[0])) opened = GuardedLedger::decode(*bytes);
-            if (!opened)
+            if (opened) {
+                ledgerSeen = ledgers[0];
+                if (!counted) {
+                    tampering = "the count of commits kept with its install key was altered";
+                } else if (opened->commits < *counted) {
+                    tampering = "its guarded entries and ledger are older than its last save";
+                    heldUnknown = true;
+                }
+            } else if (key.made() && nothingStored) {
+                // A first run stopped between making the store and writing its key: nothing was ever kept.
+                ledgerDue = true;
+                return;
+            } else {
                 tampering = key.made()
                                 ? "the install key is new beside a ledger sealed under another"
                                 : "its ledger does not open (altered, or sealed under another install key)";
+            }
         } else if (ledgers.size() > 1) {
             tampering = "its ledger is in pieces";
         } else if (!found.empty()) {
@@ -377,15 +552,25 @@ struct StoreDatabase::Impl {
                     held.insert(row.opened->name);
                     pendingGuarded[row.opened->name] = row.opened->value; // sealed anew, with versions
                 }
+                ledger.commits = counted.value_or(0);
                 report(false, std::to_string(found.size()) + " guarded entries in " + file.string() +
                                   ", saved before the store kept a ledger, are sealed anew with versions");
                 return;
             }
+        } else if (!key.made()) {
+            // Every store of ours holds its ledger from the start, so beside an install key that has sealed
+            // entries a missing one was taken out, and the plain entries are what a first start would move
+            // over.
+            tampering = "its ledger is missing";
+        } else {
+            ledgerDue = true;
+            return;
         }
+        if (!opened) heldUnknown = true;
 
         std::vector<std::string> problems;
         int unattributed = 0;
-        if (opened) {
+        if (opened && tampering.empty()) {
             std::vector<std::pair<InstallKey::Bytes, std::string>> names;
             for (const auto& [name, entry] : opened->keys)
                 names.emplace_back(key.nameId(name), name);
@@ -440,6 +625,8 @@ struct StoreDatabase::Impl {
                 entry.live = false;
                 held.insert(name);
             }
+            repaired.commits = std::max(repaired.commits, counted.value_or(0));
+            repaired.lost = repaired.lost || heldUnknown;
             ledger = std::move(repaired);
             ledgerDue = true;
             const std::string copy = keepCopy(file);
@@ -477,6 +664,43 @@ struct StoreDatabase::Impl {
         return "; a copy of the file as found could not be kept";
     }
 
+    // The ledger this commit writes over: this run's, with whatever another process committed since this
+    // run last read or wrote it taken in, so a second writer's keys and versions are never dropped.
+    GuardedLedger ledgerToWrite() {
+        std::vector<InstallKey::Bytes> onFile;
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(readLedger.get())) == SQLITE_ROW) {
+            const auto* sealed = static_cast<const unsigned char*>(sqlite3_column_blob(readLedger.get(), 0));
+            onFile.emplace_back(sealed, sealed + (sealed ? sqlite3_column_bytes(readLedger.get(), 0) : 0));
+        }
+        sqlite3_reset(readLedger.get());
+        GuardedLedger base = ledger;
+        if (rc != SQLITE_DONE || (onFile.size() == 1 && onFile[0] == ledgerSeen)) return base;
+        std::optional<GuardedLedger> theirs;
+        if (onFile.size() == 1)
+            if (const auto bytes = key.openLedger(onFile[0])) theirs = GuardedLedger::decode(*bytes);
+        if (!theirs) {
+            if (!ledgerOverwritten && !onFile.empty())
+                report(true, "the guarded store's ledger in " + storeFile.string() +
+                                 " was changed outside the game while it ran; this run's ledger replaces it");
+            ledgerOverwritten = true;
+            return base;
+        }
+        for (const auto& [name, entry] : theirs->keys) {
+            auto& mine = base.keys[name];
+            if (mine.version == entry.version && mine.live == entry.live) continue;
+            if (pendingGuarded.count(name) && overwritten.insert(name).second)
+                report(true,
+                       "guarded entry '" + name + "' in " + storeFile.string() +
+                           " was saved by another run of the game meanwhile; this run's value replaces it");
+            mine.version = std::max(mine.version, entry.version);
+            mine.live = entry.live;
+        }
+        base.commits = std::max(base.commits, theirs->commits);
+        base.lost = base.lost || theirs->lost;
+        return base;
+    }
+
     // The whole staged set in one transaction; the reason on failure.
     std::optional<std::string> write() {
         if (!db) return std::string("no store file is open");
@@ -503,8 +727,10 @@ struct StoreDatabase::Impl {
             bindBlob(deleteGuarded.get(), 1, id);
             if (deleteGuarded.run() != SQLITE_DONE) return abandon();
         }
+        const bool ledgerWritten = !pendingGuarded.empty() || ledgerDue;
         // Every write raises its key's version, in the row and in the ledger of the same transaction.
-        GuardedLedger next = ledger;
+        GuardedLedger next = ledgerWritten ? ledgerToWrite() : ledger;
+        InstallKey::Bytes sealed;
         for (const auto& [name, value] : pendingGuarded) {
             GuardedLedger::Key& entry = next.keys[name];
             ++entry.version;
@@ -519,12 +745,18 @@ struct StoreDatabase::Impl {
             }
             if (rc != SQLITE_DONE) return abandon();
         }
-        if (!pendingGuarded.empty() || ledgerDue) {
+        if (ledgerWritten) {
+            ++next.commits;
+            sealed = key.sealLedger(next.encode());
             if (clearLedger.run() != SQLITE_DONE) return abandon();
-            bindBlob(setLedger.get(), 1, key.sealLedger(next.encode()));
+            bindBlob(setLedger.get(), 1, sealed);
             if (setLedger.run() != SQLITE_DONE) return abandon();
         }
         if (commit.run() != SQLITE_DONE) return abandon();
+        if (ledgerWritten) {
+            ledgerSeen = std::move(sealed);
+            key.countCommits(next.commits);
+        }
         ledger = std::move(next);
         ledgerDue = false;
         dropRows.clear();
@@ -538,13 +770,19 @@ struct StoreDatabase::Impl {
         if (!sqlite3_get_autocommit(db)) rollback.run();
         return why;
     }
+
+    // After a failed commit: the write-ahead log folded back and cut to nothing, which gives a full disk back
+    // the room the log took. Another process reading the file may hold it; the next failure tries again.
+    void makeRoom() {
+        if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
 };
 
 StoreDatabase::StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer)
     : observer_(observer), file_(dataDir.empty() ? std::filesystem::path() : dataDir / "steppe.db") {
     if (dataDir.empty()) {
         impl_ = std::make_unique<Impl>(dataDir, observer_);
-        if (auto failure = impl_->open(file_, observer_))
+        if (auto failure = impl_->open(file_, false))
             report(true, "the stores could not be made in memory (" + failure->why + ")");
         return;
     }
@@ -565,7 +803,7 @@ StoreDatabase::StoreDatabase(const std::filesystem::path& dataDir, StoreObserver
                beside.string() + " is not a file of the store's; " +
                    (aside ? "kept aside as " + aside->string() : std::string("could not be moved aside")));
     }
-    auto failure = impl_->open(file_, observer_);
+    auto failure = impl_->open(file_, false);
     if (!failure) return;
     if (!failure->badFile) {
         if (observer_)
@@ -589,7 +827,7 @@ StoreDatabase::StoreDatabase(const std::filesystem::path& dataDir, StoreObserver
     shm += "-shm";
     if (std::filesystem::exists(wal, error)) std::filesystem::rename(wal, walAside, error);
     std::filesystem::remove(shm, error);
-    const auto again = impl_->open(file_, observer_);
+    const auto again = impl_->open(file_, true);
     if (observer_)
         observer_->storeLog(true, "store file " + file_.string() + " is not a usable store (" + failure->why +
                                       "); kept aside as " + aside->string() +
@@ -626,6 +864,19 @@ bool StoreDatabase::persistent() const {
     return impl_->db != nullptr;
 }
 
+void StoreDatabase::setObserver(StoreObserver* observer) {
+    observer_ = observer;
+    impl_->observer = observer;
+}
+
+bool StoreDatabase::failing() const {
+    return impl_->failing;
+}
+
+bool StoreDatabase::ledgerLost() const {
+    return impl_->ledger.lost;
+}
+
 StoreDatabase::Keys StoreDatabase::takeHeldKeys() {
     return std::move(impl_->held);
 }
@@ -643,6 +894,7 @@ bool StoreDatabase::commitFrame() {
         impl_->failing = false;
         return true;
     }
+    impl_->makeRoom();
     // One line per run of failures: a full disk would otherwise fill the log at the frame rate.
     if (!impl_->failing && observer_)
         observer_->storeLog(true, "could not save the stores to " + file_.string() + " (" + *why +

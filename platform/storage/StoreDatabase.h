@@ -18,24 +18,27 @@ namespace steppe {
 // and steppe.db-shm sit beside it while it is open). Plain entries are rows of key and value; a guarded
 // entry is a row of a keyed hash of its name and the sealed name, value and version; the guarded store's
 // ledger is one sealed row of every key it has held. Changes are staged in memory and written in one
-// transaction per commit, so a crash loses at most what was staged since the last one.
+// transaction per commit, so a crash loses at most what was staged since the last one. Several processes
+// may write one file: each commit reads the ledger inside its transaction and writes its changes over what
+// the others committed.
 class StoreDatabase {
 public:
     template <typename Value>
     using Entries = std::map<std::string, Value, std::less<>>;
     using Keys = std::set<std::string, std::less<>>;
 
-    // Never fails: a damaged or empty file, a link, or a file that is not a store is kept aside
-    // (steppe.db.corrupt-N) and a fresh store started; a file that cannot be opened at all leaves the stores
-    // in memory only. Each case reports one error. Guarded rows are checked against the ledger here.
-    // Without a data folder the store is held in memory and no file is made.
+    // Never fails: a damaged or empty file, a link, a file that is not a store (another schema, triggers)
+    // or one that takes no commit is kept aside as found (steppe.db.corrupt-N) and a fresh store started; a
+    // file that cannot be opened at all leaves the stores in memory only. Each case reports one error.
+    // Guarded rows are checked against the ledger here. Without a data folder the store is held in memory and
+    // no file is made.
     StoreDatabase(const std::filesystem::path& dataDir, StoreObserver* observer);
     // Commits what is still staged, so an orderly shutdown loses nothing.
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-    void setObserver(StoreObserver* observer) { observer_ = observer; }
+    void setObserver(StoreObserver* observer);
     const std::filesystem::path& file() const { return file_; }
 
     // What the file held when it was opened; the stores take it once.
@@ -45,6 +48,10 @@ public:
     Keys takeHeldKeys();
     // False when no file could be opened and the stores live in memory only.
     bool persistent() const;
+    // The last commit failed; its changes wait for the next.
+    bool failing() const;
+    // The ledger was lost once: a plain value found in the file never passes for a guarded one.
+    bool ledgerLost() const;
     // A line for the observer's log.
     void report(bool error, std::string_view text);
 

@@ -11,7 +11,8 @@ namespace steppe {
 
 // The plain and the guarded store of one data folder. Files there:
 //   steppe.db (+ steppe.db-wal, steppe.db-shm while open)  both stores, SQLite
-//   install.key                                             the per-install sealing key, mode 0600
+//   install.key                                             the per-install sealing key, mode 0600, and the
+//                                                           sealed count of the guarded store's commits
 //   steppe.db.corrupt-N, install.key.bad-N                  bad files (or links) kept aside, never read again
 //   steppe.db.tampered-N                                    a store altered by hand, as it was found
 // No file there is opened through a link. Without a data folder both stores live in memory and nothing is
@@ -33,6 +34,8 @@ public:
     bool pending() const { return database_.pending(); }
     // False when the folder's store could not be opened and both stores live in memory only.
     bool persistent() const { return database_.persistent(); }
+    // The last commit failed; its changes are retried at the next.
+    bool failing() const { return database_.failing(); }
 
 private:
     StoreDatabase database_;

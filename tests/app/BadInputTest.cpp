@@ -104,6 +104,18 @@ TEST(BadInput, EveryFrontDoorRefusesWithOneAnswerAndChangesNothing) {
     Json rows = Json::parse(bytesOf(levels / "levels/levels.json"));
     rows["levels"][0]["code"] = rows["levels"][0]["code"].get<std::string>() + "Z";
     write(levels / "levels/levels.json", rows.dump(2));
+    // Recordings whose scene reaches out of the install, or is too long to be a name.
+    auto recordingOf = [&](const std::string& name, const std::string& scene) {
+        const fs::path copy = dir.path / name;
+        ASSERT_EQ(runSteppe("--headless --frames 3 --record " + copy.string()).exitCode, 0);
+        Json forged = Json::parse(bytesOf(copy / "session.json"));
+        forged["scene"] = scene;
+        write(copy / "session.json", forged.dump());
+    };
+    recordingOf("passwd", "../../../../etc/passwd");
+    recordingOf("long", std::string(300, 'n'));
+    // A scene file that is a link to itself.
+    fs::create_symlink(dir.path / "loop.json", dir.path / "loop.json");
     // A data folder that is a regular file (permission bits would not stop a root user).
     const fs::path notAFolder = dir.path / "not-a-folder";
     write(notAFolder, "a file");
@@ -113,6 +125,15 @@ TEST(BadInput, EveryFrontDoorRefusesWithOneAnswerAndChangesNothing) {
         {"--fps 0", headless + "--fps 0", "--fps", data},
         {"--language xx", headless + "--language xx", "--language", data},
         {"--scene ../x", headless + "--scene ../x", "../x", data},
+        {"--scene of a link to itself", headless + "--scene " + (dir.path / "loop.json").string(),
+         "Too many levels of symbolic links", data},
+        {"--scene of a 300-byte name", headless + "--scene " + std::string(300, 'n'), "File name too long",
+         data},
+        {"a recording whose scene climbs out of the install",
+         "--headless --replay " + (dir.path / "passwd").string(),
+         "neither a scene name nor a scene file below the install", dir.path / "passwd"},
+        {"a recording with a 300-byte scene name", "--headless --replay " + (dir.path / "long").string(),
+         "field \"scene\"", dir.path / "long"},
         {"a script step of an unknown kind", script("kind.json", R"([{"at": 1, "jump": "Saldir2"}])"),
          "unknown step kind \"jump\"", data},
         {"a misspelt axis", script("axis.json", R"([{"at": 1, "axis": {"Vertikal": 1}}])"), "\"Vertikal\"",
@@ -133,6 +154,8 @@ TEST(BadInput, EveryFrontDoorRefusesWithOneAnswerAndChangesNothing) {
          recording},
         {"a data folder that is a regular file", "--headless --frames 5 --data-dir " + notAFolder.string(),
          "is not a folder", notAFolder},
+        {"a data folder under a regular file",
+         "--headless --frames 5 --data-dir " + (notAFolder / "data").string(), "is not a folder", notAFolder},
         {"a guarded value that is not an integer",
          "store --data-dir " + saved.string() + " set guarded CurrentMoney abc", "abc", saved},
     };

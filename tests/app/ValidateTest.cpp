@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,10 +86,11 @@ TEST(Validate, EveryFaultOfABadSceneIsOneLineNamingItsPlace) {
         {"a hero without the clip it plays",
          scene({hero({figher("attack")})}),
          {{"object \"Karakter\"", "component Figher", "field attack", "must be set"}}},
-        {"a kill goal above the bar's base",
+        {"a kill goal above those who can fall",
          scene({hero({{{"type", "CanBari"}, {"experienceBase", 5}}}),
                 {{"name", "Goal"}, {"components", {{{"type", "LevelUp"}, {"GerekliExperience", 6}}}}}}),
-         {{"object \"Goal\"", "component LevelUp", "field GerekliExperience", "above the action bar's"}}},
+         {{"object \"Goal\"", "component LevelUp", "field GerekliExperience",
+           "soldiers and hostages that can fall"}}},
         {"a movement controller with no main camera to move by",
          scene({hero({{{"type", "CharacterController"}}, {{"type", "AudioSource"}}, movementController()}),
                 {{"name", "Camera"}, {"components", {{{"type", "Camera"}}}}},
@@ -129,21 +131,8 @@ TEST(Validate, ARefusedStartSceneIsReportedOnce) {
     EXPECT_NE(lines[1].find("did you mean `Figher`?"), std::string::npos) << run.output;
 }
 
-TEST(Validate, TheGamesOwnScenesAndTheReadmeExampleValidate) {
-    std::ifstream readme(kSource + "/README.md");
-    std::stringstream text;
-    text << readme.rdbuf();
-    // The example is the indented block that opens with {"settings"; its lines are indented four spaces.
-    std::string all = text.str();
-    size_t start = all.find("    {\"settings\"");
-    ASSERT_NE(start, std::string::npos);
-    size_t end = all.find("\n\n", start);
-    std::string example;
-    for (const std::string& line : linesOf(all.substr(start, end - start)))
-        example += line.substr(std::min<size_t>(4, line.size())) + "\n";
-    TempDir temp;
-    std::ofstream(temp.path / "Example.json") << example;
-    std::string files = (temp.path / "Example.json").string();
+TEST(Validate, TheGamesOwnScenesValidateWithoutAWarning) {
+    std::string files;
     for (const auto& entry : std::filesystem::directory_iterator(kSource + "/content/scenes"))
         if (entry.path().extension() == ".json") files += " " + entry.path().string();
     RunResult run = runBinary(STEPPE_BINARY, "validate " + files);
@@ -167,13 +156,46 @@ TEST(Types, TheReferenceListsEveryTypeAndOneTypesFieldsAndMethods) {
     };
     EXPECT_TRUE(has("  impactTime: float = 0.0, at least 0")) << figher.output;
     EXPECT_TRUE(has("  attack: animation clip = null, required")) << figher.output;
-    EXPECT_TRUE(has("  arrow: object = null, expected")) << figher.output;
+    EXPECT_TRUE(has("  arrow: GameObject = null, expected")) << figher.output;
     EXPECT_TRUE(has("  saldir()")) << figher.output;
     EXPECT_TRUE(has("  getHit(an int)")) << figher.output;
 
     RunResult misspelt = runBinary(STEPPE_BINARY, "types Fighter");
     EXPECT_EQ(misspelt.exitCode, 2);
     EXPECT_NE(misspelt.output.find("did you mean `Figher`?"), std::string::npos) << misspelt.output;
+}
+
+// A field's type is what a designer writes: a registered type, a list of one, or plain words ("float",
+// "animation clip"), never the compiler's name for a class.
+TEST(Types, EveryFieldOfEveryTypeNamesItsTypeAsADesignerWritesIt) {
+    std::vector<std::string> names = linesOf(runBinary(STEPPE_BINARY, "types").output);
+    ASSERT_GT(names.size(), 50u);
+    std::set<std::string> registered(names.begin(), names.end());
+    registered.insert("GameObject");
+    const std::regex plainWords("([a-z]|2D )[a-z0-9 (),]*");
+    const std::regex fieldLine("  [^:]+: (.+?)( = .*)?");
+    auto readable = [&](std::string type) {
+        while (type.rfind("list of ", 0) == 0)
+            type = type.substr(8);
+        return registered.count(type) > 0 || std::regex_match(type, plainWords);
+    };
+    int fields = 0;
+    for (const std::string& type : names) {
+        RunResult run = runBinary(STEPPE_BINARY, "types " + type);
+        ASSERT_EQ(run.exitCode, 0) << type;
+        bool inFields = false;
+        for (const std::string& line : linesOf(run.output)) {
+            if (line == "fields:" || line == "methods:") {
+                inFields = line == "fields:";
+                continue;
+            }
+            std::smatch match;
+            if (!inFields || !std::regex_match(line, match, fieldLine)) continue;
+            ++fields;
+            EXPECT_TRUE(readable(match[1])) << type << ": " << line;
+        }
+    }
+    EXPECT_GT(fields, 500);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "equipment/RandomSkin.h"
 #include "equipment/WeaponsInfoGet.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,45 @@ TEST(Choosen, PagesThroughTheThreeHeroesWithKemrinLockedUntilLevel20) {
 
     HeroScreen noSecondBow({{"Yay2", 1}}, /*withSecondBow=*/false);
     EXPECT_TRUE(shown(noSecondBow.world, "Yay1"));
+}
+
+GameObject* anyNamed(const World& world, const std::string& name) {
+    for (GameObject* o : world.objects())
+        if (o->name() == name) return o;
+    return nullptr;
+}
+
+// The menu as shipped: the lock is Kemrin's, so paging on from him takes it away, and the level grid stands
+// in the middle of the screen at a desktop's and a phone's size.
+TEST(MenuScreens, TheLockLeavesWithKemrinAndTheLevelGridIsCentred) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{360, 640}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        WorldOptions options;
+        options.contentDir = STEPPE_SOURCE_DIR "/content";
+        World world(options);
+        world.service<Screen>().resize(width, height);
+        world.scenes().loadNow("Menu");
+        for (int i = 0; i < 3; ++i)
+            world.step(kFrame);
+        anyNamed(world, "HeroPanel")->setActive(true);
+        Choosen& heroes = *anyNamed(world, "HeroPanel")->getComponent<Choosen>();
+        GameObject& lock = *anyNamed(world, "KemrinKilit");
+        const char* expected[] = {"Selvar", "Kemrin", "Tarvan", "Selvar", "Kemrin", "Tarvan"};
+        for (const char* hero : expected) {
+            heroes.ButtonSag();
+            EXPECT_EQ(lock.activeInHierarchy(), std::string(hero) == "Kemrin") << hero;
+        }
+
+        float left = 1e9f, right = -1e9f;
+        for (int n = 1; n <= 60; ++n) {
+            Rect r = anyNamed(world, "LevelButton" + std::to_string(n))
+                         ->getComponent<RectTransform>()
+                         ->screenRect();
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.width);
+        }
+        EXPECT_NEAR((left + right) / 2, width / 2.0f, 1.0f);
+    }
 }
 
 // A character with faces, shields and a helmet, each shown or hidden as the scene has it.

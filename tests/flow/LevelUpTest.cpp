@@ -6,9 +6,19 @@
 namespace steppe::testing {
 namespace {
 
+// Three soldiers stand by, switched off: the goal is one they could meet, and the counter is set by hand.
+const Json kSoldier = {{"name", "Asker"},
+                       {"active", false},
+                       {"components",
+                        {{{"type", "Mob"},
+                          {"dead", {{"name", "Death"}, {"length", 1}, {"wrapMode", "ClampForever"}}},
+                          {"attackClip", {{"name", "Strike"}, {"length", 1}}}}}}};
 const Json kWatcher = {
     {{"name", "Goal"},
-     {"components", {{{"type", "LevelUp"}, {"GerekliExperience", 3}, {"LevelMenu", {{"ref", "menu"}}}}}}}};
+     {"components", {{{"type", "LevelUp"}, {"GerekliExperience", 3}, {"LevelMenu", {{"ref", "menu"}}}}}}},
+    kSoldier,
+    kSoldier,
+    kSoldier};
 
 TEST(LevelUp, TheKillGoalWinsAtOrAboveItsValueTwoSecondsLater) {
     struct Case {
@@ -35,25 +45,48 @@ TEST(LevelUp, TheKillGoalWinsAtOrAboveItsValueTwoSecondsLater) {
     }
 }
 
-TEST(LevelUp, AGoalAboveTheBarsBaseIsRefused) {
-    auto scene = [](float goal) {
-        return Json{
-            {"objects",
-             {{{"name", "Bar"}, {"components", {{{"type", "CanBari"}, {"experienceBase", 10}}}}},
-              {{"name", "Goal"}, {"components", {{{"type", "LevelUp"}, {"GerekliExperience", goal}}}}}}}};
+// The counter stops at the bar's base and counts only soldiers and hostages that fall: a goal above either
+// can never be met.
+TEST(LevelUp, AGoalNoCounterCanReachIsRefused) {
+    auto scene = [](float goal, int soldiers, int hostages) {
+        Json objects = {
+            {{"name", "Bar"}, {"components", {{{"type", "CanBari"}, {"experienceBase", 10}}}}},
+            {{"name", "Goal"}, {"components", {{{"type", "LevelUp"}, {"GerekliExperience", goal}}}}}};
+        for (int i = 0; i < soldiers + hostages; ++i) {
+            Json one = kSoldier;
+            if (i >= soldiers) one["components"][0]["type"] = "Rehine";
+            objects.push_back(one);
+        }
+        Json document = Json::object();
+        document["objects"] = objects;
+        return document;
+    };
+    struct Case {
+        const char* what;
+        float goal;
+        int soldiers;
+        int hostages;
+        std::string refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {"the base itself is reached", 10, 10, 0, ""},
+        {"a hostage counts as one who falls", 3, 2, 1, ""},
+        {"above the bar's base", 11, 12, 0,
+         "Level1.json: object \"Goal\", component LevelUp, field GerekliExperience: goal 11 is above "
+         "the action bar's experienceBase 10"},
+        {"above those who can fall", 3, 2, 0,
+         "Level1.json: object \"Goal\", component LevelUp, field GerekliExperience: goal 3 is above the 2 "
+         "soldiers and hostages that can fall, so it is never met"},
     };
     SceneBuilder builder("content");
-    EXPECT_NO_THROW(builder.buildScene(scene(10), "Level1.json")) << "the base itself is reached";
-    try {
-        builder.buildScene(scene(11), "Level1.json");
-        ADD_FAILURE() << "accepted";
-    } catch (const SceneError& e) {
-        EXPECT_NE(
-            std::string(e.what()).find(
-                "Level1.json: object \"Goal\", component LevelUp, field GerekliExperience: goal 11 is above "
-                "the action bar's experienceBase 10"),
-            std::string::npos)
-            << e.what();
+    for (const Case& c : cases) {
+        try {
+            builder.buildScene(scene(c.goal, c.soldiers, c.hostages), "Level1.json");
+            EXPECT_EQ(c.refusal, "") << c.what << ": accepted";
+        } catch (const SceneError& e) {
+            EXPECT_NE(c.refusal, "") << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
+        }
     }
 }
 

@@ -63,6 +63,8 @@ private:
         fs::create_directories(content_.path / "scenes");
         fs::copy_file(kSource / "content/templates/LoadingScreen.json",
                       content_.path / "templates/LoadingScreen.json");
+        // The loading screen's words come from the string tables.
+        fs::copy(kSource / "content/localization", content_.path / "localization");
         fs::copy_file(kSource / "tests/fixtures/flow/Level2.json", content_.path / "scenes/Level1.json");
         if (withMenu)
             fs::copy_file(kSource / "tests/fixtures/flow/Level2.json", content_.path / "scenes/Menu.json");

@@ -21,6 +21,8 @@ std::optional<std::string> inputScript(Bytes input);
 std::optional<std::string> storeFile(Bytes input);
 // Any bytes as a string table under content/localization.
 std::optional<std::string> stringTable(Bytes input);
+// Any bytes as the navigation bake beside a scene: read, or built afresh with one warning.
+std::optional<std::string> navMeshBake(Bytes input);
 
 // The name a target's input goes by in messages.
 inline constexpr const char* kInputName = "fuzz.json";

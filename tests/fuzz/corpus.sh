@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Seeds one fuzz target's corpus from the repo's real files: tests/fuzz/corpus.sh TARGET DIR STEPPE_BINARY.
-# The store seeds are made by the game itself (a fresh store and a full one), sealed under
-# tests/fuzz/store.key, the key the store target puts beside every input.
+# The store seeds are made by the game itself (a fresh store, a full one and one a level's play wrote), sealed
+# under tests/fuzz/store.key, the key the store target puts beside every input.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 target=$1 dir=$2 steppe=$3
@@ -17,14 +17,19 @@ input_script)
 string_table)
     copy content/localization/*.json
     ;;
+navmesh_bake)
+    copy content/scenes/Level1.navmesh content/scenes/Level21.navmesh content/scenes/Level50.navmesh
+    ;;
 store_file)
-    for kind in fresh full; do
+    for kind in fresh full played; do
         folder=$(mktemp -d)
         cp tests/fuzz/store.key "$folder/install.key"
         chmod 600 "$folder/install.key"
         if [ "$kind" = fresh ]; then
             "$steppe" store --data-dir "$folder" set plain Seen 1 >/dev/null
             "$steppe" store --data-dir "$folder" delete plain Seen >/dev/null
+        elif [ "$kind" = played ]; then
+            "$steppe" --headless --scene Level1 --autoplay --frames 300 --data-dir "$folder" >/dev/null
         else
             for n in $(seq 1 40); do
                 "$steppe" store --data-dir "$folder" set plain "Level$n" 1 >/dev/null

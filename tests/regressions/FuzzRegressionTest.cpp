@@ -32,7 +32,8 @@ TEST(FuzzRegressions, EveryKeptInputKeepsItsTargetsContract) {
     };
     for (const Target& target :
          {Target{"scene_loader", fuzz::sceneLoader}, Target{"input_script", fuzz::inputScript},
-          Target{"store_file", fuzz::storeFile}, Target{"string_table", fuzz::stringTable}}) {
+          Target{"store_file", fuzz::storeFile}, Target{"string_table", fuzz::stringTable},
+          Target{"navmesh_bake", fuzz::navMeshBake}}) {
         int inputs = 0;
         for (const auto& entry : fs::directory_iterator(kKept / target.folder)) {
             const std::string bytes = bytesOf(entry.path());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace steppe;
@@ -52,23 +53,56 @@ TEST_F(Fed, KeysDriveTheAxes) {
     }
 }
 
-TEST_F(Fed, SpacePressesJumpAndRepeatsDoNotPressAgain) {
+// What space stands for ("Jump") is the bindings' to say; the feeder gives the key alone.
+TEST_F(Fed, KeysAreFedByTheirOwnNamesAndRepeatsDoNotPressAgain) {
     frame([&] { feed.key("space", true); });
-    EXPECT_TRUE(input.getButtonDown("Jump"));
-    EXPECT_TRUE(input.getKey("space"));
+    EXPECT_TRUE(input.getKeyDown("space"));
+    EXPECT_FALSE(input.getButton("Jump"));
     step();
     frame([&] { feed.key("space", true); }); // the keyboard's auto-repeat
-    EXPECT_FALSE(input.getButtonDown("Jump"));
-    EXPECT_TRUE(input.getButton("Jump"));
+    EXPECT_FALSE(input.getKeyDown("space"));
+    EXPECT_TRUE(input.getKey("space"));
     step();
     frame([&] {
         feed.key("space", false);
         feed.key("left shift", true);
         feed.key("e", true);
     });
-    EXPECT_TRUE(input.getButtonUp("Jump"));
+    EXPECT_TRUE(input.getKeyUp("space"));
     EXPECT_TRUE(input.getKey("left shift"));
     EXPECT_TRUE(input.getKeyDown("e"));
+}
+
+TEST_F(Fed, LosingTheFocusLetsGoOfTheKeysAndIsFedOnce) {
+    std::vector<Input::Feed::Kind> kinds;
+    input.setFeedListener([&](const Input::Feed& f) { kinds.push_back(f.kind); });
+    frame([&] { feed.key("w", true); });
+    step();
+    frame([&] {
+        feed.focus(false);
+        feed.focus(false);
+    });
+    EXPECT_FALSE(input.getKey("w"));
+    EXPECT_TRUE(input.focusLost());
+    EXPECT_FALSE(input.hasFocus());
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Input::Feed::Kind::Focus), 1);
+    step();
+    EXPECT_FALSE(input.focusLost());
+    frame([&] { feed.focus(true); });
+    EXPECT_TRUE(input.hasFocus());
+}
+
+TEST_F(Fed, TriggersAreKeysPulledPastHalfWay) {
+    frame([&] { feed.gamepadTrigger(true, 0.4f); });
+    EXPECT_FALSE(input.getKey("joystick right trigger"));
+    frame([&] { feed.gamepadTrigger(true, 0.8f); });
+    EXPECT_TRUE(input.getKeyDown("joystick right trigger"));
+    step();
+    frame([&] { feed.gamepadTrigger(true, 0.3f); }); // not yet let go
+    EXPECT_TRUE(input.getKey("joystick right trigger"));
+    frame([&] { feed.gamepadTrigger(true, 0.1f); });
+    EXPECT_FALSE(input.getKey("joystick right trigger"));
+    EXPECT_TRUE(InputFeeder::isKeyName("joystick left trigger"));
 }
 
 TEST_F(Fed, StickDrivesWhenNoKeyIsHeld) {
@@ -84,16 +118,53 @@ TEST_F(Fed, StickDrivesWhenNoKeyIsHeld) {
     EXPECT_TRUE(input.getButtonDown("joystick button 5"));
 }
 
-TEST_F(Fed, MouseMotionIsThisFramesOnly) {
+TEST_F(Fed, OnlyADragOffTheWidgetsLooksAround) {
+    // A widget covers the left half of the screen.
+    feed.setWidgetTest([](Vec2 p) { return p.x < 100; });
+    struct Case {
+        const char* what;
+        int button; // -1: no button held
+        Vec2 pressedAt;
+        float lookX;
+    };
+    const Case cases[] = {
+        {"plain motion", -1, {0, 0}, 0},
+        {"right button held on free screen", 1, {150, 100}, 2.0f},
+        {"left button held on free screen", 0, {150, 100}, 2.0f},
+        {"a drag that began on a widget", 0, {50, 100}, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.button >= 0) frame([&] { feed.mouseButton(c.button, true, c.pressedAt); });
+        frame([&] {
+            feed.mouseMoved({100, 100}, {5, 0});
+            feed.mouseMoved({115, 102}, {15, 2});
+        });
+        EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), c.lookX) << c.what;
+        EXPECT_FLOAT_EQ(input.getAxis("Mouse Y"), c.lookX / 10) << c.what;
+        step();
+        // The motion is this frame's only.
+        frame([] {});
+        EXPECT_EQ(input.getAxis("Mouse X"), 0) << c.what;
+        if (c.button >= 0) frame([&] { feed.mouseButton(c.button, false, {115, 102}); });
+        step();
+    }
+}
+
+TEST_F(Fed, AFingerOnFreeScreenLooksAndOneOnTheStickDoesNot) {
+    feed.setWidgetTest([](Vec2 p) { return p.x < 100; });
     frame([&] {
-        feed.mouseMoved({100, 100}, {5, 0});
-        feed.mouseMoved({115, 102}, {15, 2});
+        feed.finger(1, TouchPhase::Began, {50, 50});  // the stick
+        feed.finger(2, TouchPhase::Began, {300, 50}); // free screen
+    });
+    step();
+    frame([&] {
+        feed.finger(1, TouchPhase::Moved, {90, 50});
+        feed.finger(2, TouchPhase::Moved, {320, 60});
     });
     EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 2.0f);
-    EXPECT_FLOAT_EQ(input.getAxis("Mouse Y"), 0.2f);
-    EXPECT_EQ(input.mousePosition(), Vec2(115, 102));
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse Y"), 1.0f);
     step();
-    frame([] {});
+    frame([&] { feed.finger(1, TouchPhase::Moved, {20, 50}); });
     EXPECT_EQ(input.getAxis("Mouse X"), 0);
 }
 
@@ -132,4 +203,18 @@ TEST_F(Fed, LeftButtonIsTheMousePointer) {
     EXPECT_EQ(input.pointerChanges()[0].pointerId, Input::kMousePointer);
     EXPECT_EQ(input.pointerChanges()[0].position, Vec2(30, 40));
     EXPECT_TRUE(input.getMouseButtonDown(0));
+}
+
+// A display frame late by several steps runs them all on one pump of events: the drag turns once.
+TEST_F(Fed, ADragIsTakenByTheFirstStepOfADisplayFrameOnly) {
+    frame([&] {
+        feed.mouseButton(1, true, {150, 100});
+        feed.mouseMoved({170, 100}, {20, 0});
+    });
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 2.0f);
+    step();
+    feed.motionTaken();
+    EXPECT_EQ(input.getAxis("Mouse X"), 0);
+    step();
+    EXPECT_EQ(input.getAxis("Mouse X"), 0);
 }

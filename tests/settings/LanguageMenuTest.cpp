@@ -165,7 +165,9 @@ TEST(LanguageMenu, TheGameTextsTakeTheFirstKeyOfTheirOrderAndNeverReadTurkce) {
     }
 }
 
-TEST(LanguageMenu, TheDropDownOffersTheSixLanguagesByTheirOwnNamesAndSetsOnlyThePackage) {
+// The drop-down and the language buttons are two ways to one choice: whichever the player uses, both show it,
+// the key is stored and the game's own texts follow.
+TEST(LanguageMenu, TheDropDownAndTheButtonsAlwaysShowTheSameLanguage) {
     OptionsScene menu(SystemLanguage::Russian);
     menu.load();
     Dropdown& dropdown = menu.component<Dropdown>("LanguageDropdown");
@@ -174,16 +176,35 @@ TEST(LanguageMenu, TheDropDownOffersTheSixLanguagesByTheirOwnNamesAndSetsOnlyThe
     EXPECT_EQ(dropdown.value(), 3) << "the package's current language is selected";
     EXPECT_EQ(menu.text("LanguageCaption"), "Русский");
 
-    menu.lines.clear();
+    // The drop-down: the buttons' indicator, the stored key and the game's own texts follow it.
     dropdown.setValue(4);
     EXPECT_EQ(menu.package(), SystemLanguage::Spanish);
     EXPECT_EQ(menu.text("VolumeLabel"), "Volumen");
-    EXPECT_EQ(menu.plainSets(), std::vector<std::string>{}) << "no stored key changes";
-    EXPECT_EQ(chosenKey(menu), "Rusca");
+    EXPECT_EQ(chosenKey(menu), "Spanish");
+    EXPECT_EQ(shownIndicators(menu), std::vector<std::string>{"SP"});
     GameObject& panel = menu.object("OptionsPanel");
     panel.setActive(false);
     panel.setActive(true);
-    EXPECT_EQ(menu.text("LanguageLabel"), "Язык") << "the game's own texts keep the stored language";
+    EXPECT_EQ(menu.text("LanguageLabel"), "Idioma");
+
+    // The buttons and the arrows: the drop-down follows, and a choice is stored once, not again by its echo.
+    Dil& dil = menu.component<Dil>("Menu");
+    menu.lines.clear();
+    dil.Urduca();
+    EXPECT_EQ(dropdown.value(), 5);
+    EXPECT_EQ(menu.text("LanguageCaption"), "اردو");
+    EXPECT_EQ(menu.plainSets().size(), 6u);
+    dil.Sag();
+    EXPECT_EQ(dropdown.value(), 0);
+    EXPECT_EQ(menu.text("LanguageCaption"), "Türkçe");
+    EXPECT_EQ(shownIndicators(menu), std::vector<std::string>{"TR"});
+
+    // A change made while the panel was hidden is taken up when it shows again.
+    panel.setActive(false);
+    dropdown.setValue(1);
+    panel.setActive(true);
+    EXPECT_EQ(chosenKey(menu), "English");
+    EXPECT_EQ(shownIndicators(menu), std::vector<std::string>{"EN"});
 }
 
 TEST(LanguageMenu, TheJoystickOptionFollowsItsToggle) {

@@ -41,6 +41,44 @@ Json* findComponent(Json& object, const std::string& type) {
     return nullptr;
 }
 
+// The level's music, looping from the first frame on the source the volume option sets: a ride's gallop, a
+// boss's battle, else the calm of the road. Last in the file, so every other object keeps its place.
+void addMusic(const LevelRow& row, Json& objects) {
+    const char* piece = row.horseback ? "RidingMusic" : row.goal == Goal::Boss ? "BattleMusic" : "RoadMusic";
+    objects.push_back(
+        {{"id", "Muzik"},
+         {"name", "Muzik"},
+         {"components",
+          {{{"type", "AudioSource"}, {"clip", piece}, {"loop", true}, {"playOnAwake", true}}}}});
+    if (Json* managers = findObject(objects, "Managers"))
+        if (Json* volume = findComponent(*managers, "Volume")) (*volume)["As"] = {{"ref", "Muzik"}};
+}
+
+// The first level rings the joystick until the hero first moves: the teaching step says to drag it.
+void addMoveHint(Json& objects) {
+    Json* stick = findObject(objects, "AnalogHalka");
+    if (!stick) return;
+    Json& children = (*stick)["children"];
+    if (!children.is_array()) children = Json::array();
+    children.push_back({{"id", "HareketIpucu"},
+                        {"name", "HareketIpucu"},
+                        {"components",
+                         {{{"type", "RectTransform"},
+                           {"anchorMin", {0.5, 0.5}},
+                           {"anchorMax", {0.5, 0.5}},
+                           {"sizeDelta", {230, 230}}},
+                          {{"type", "Image"},
+                           {"sprite", "ring"},
+                           {"color", {1, 0.8, 0.25, 0.9}},
+                           {"raycastTarget", false}}}}});
+    objects.push_back(
+        {{"id", "IlkHareket"},
+         {"name", "IlkHareket"},
+         {"components",
+          {{{"type", "MovementDetect"},
+            {"OnEnter", {{{"target", "HareketIpucu"}, {"method", "setActive"}, {"arg", false}}}}}}}});
+}
+
 // The radar joins the HUD after the map panel, so the menus stay drawn over it; the map camera rides above
 // the hero.
 void addMinimap(Json& objects, const Json& minimap) {
@@ -65,10 +103,12 @@ LevelGenerator::LevelGenerator(fs::path contentDir) : content_(std::move(content
     for (const auto& entry : fs::directory_iterator(content_ / "levels/parts"))
         if (entry.path().extension() == ".json")
             parts_.emplace(entry.path().stem().string(), Fragment::read(entry.path()));
-    for (const char* table : {"missions", "ui", "items", "Options"}) {
+    for (const char* table : {"missions", "ui", "items", "Options", "menu", "hud", "names"}) {
         fs::path file = content_ / "localization" / (std::string(table) + ".json");
         if (fs::exists(file)) tables_[table] = JsonFile::read(file);
     }
+    if (fs::exists(content_ / "settings/bindings.json"))
+        bindings_ = JsonFile::read(content_ / "settings/bindings.json");
 }
 
 const Fragment& LevelGenerator::part(const std::string& name) const {
@@ -260,6 +300,84 @@ std::vector<MissionStep> LevelGenerator::missionSteps(const LevelRow& row) const
     return steps;
 }
 
+// A crosshair in the middle of the heads-up display, under the menus, seen only while aiming.
+void LevelGenerator::addCrosshair(Json& objects) const {
+    Json* hud = findObject(objects, "HUD");
+    if (!hud) return;
+    auto bar = [](const std::string& name, double x, double y, double w, double h) {
+        return Json{
+            {"name", name},
+            {"components",
+             {{{"type", "RectTransform"},
+               {"anchorMin", {0.5, 0.5}},
+               {"anchorMax", {0.5, 0.5}},
+               {"anchoredPosition", {x, y}},
+               {"sizeDelta", {w, h}}},
+              {{"type", "Image"}, {"color", {1, 1, 1, 0.9}}, {"raycastTarget", false}, {"enabled", false}}}}};
+    };
+    Json crosshair = {{"id", "Nisangah"},
+                      {"name", "Nisangah"},
+                      {"components",
+                       {{{"type", "RectTransform"},
+                         {"anchorMin", {0.5, 0.5}},
+                         {"anchorMax", {0.5, 0.5}},
+                         {"sizeDelta", {40, 40}}},
+                        {{"type", "AimCrosshair"}, {"arrows", {{"ref", "SilahButton"}}}}}},
+                      {"children",
+                       {bar("NisangahSol", -13, 0, 14, 3), bar("NisangahSag", 13, 0, 14, 3),
+                        bar("NisangahUst", 0, 13, 3, 14), bar("NisangahAlt", 0, -13, 3, 14),
+                        bar("NisangahOrta", 0, 0, 3, 3)}}};
+    Json& children = (*hud)["children"];
+    auto at = std::find_if(children.begin(), children.end(),
+                           [](const Json& o) { return o.value("name", "") == "PauseMenu"; });
+    children.insert(at, std::move(crosshair));
+}
+
+// The pause panel opens the controls help, which hides the retry and menu buttons drawn over it while open.
+void LevelGenerator::addControlsHelp(Json& objects, int level) const {
+    Json* pausePanel = findObject(objects, "PauseMenuPanel");
+    if (!pausePanel || bindings_.is_null()) return;
+    Json& children = (*pausePanel)["children"];
+    Json button = {
+        {"id", "KontrolButon"},
+        {"name", "KontrolButon"},
+        {"components",
+         {{{"type", "RectTransform"},
+           {"anchorMin", {0.5, 0.5}},
+           {"anchorMax", {0.5, 0.5}},
+           {"anchoredPosition", {0, -230}},
+           {"sizeDelta", {260, 60}}},
+          {{"type", "Image"}, {"color", {0.35, 0.3, 0.25, 0.95}}},
+          {{"type", "Button"},
+           {"onClick",
+            {{{"target", "ControlsHelp"}, {"method", "setActive"}, {"arg", true}},
+             {{"target", "GameOverPanel"}, {"method", "setActive"}, {"arg", false}}}}}}},
+        {"children",
+         {{{"name", "KontrolButonYazi"},
+           {"components",
+            {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
+             {{"type", "Text"}, {"fontSize", 24}, {"alignment", "MiddleCenter"}, {"raycastTarget", false}},
+             {{"type", "LocalizedText"}, {"text", {{"table", "Options"}, {"key", "Controls"}}}}}}}}}};
+    children.push_back(std::move(button));
+    children.push_back(controlsHelp(
+        tables_, bindings_, "Level" + std::to_string(level),
+        Json::array({Json{{"target", "ControlsHelp"}, {"method", "setActive"}, {"arg", false}},
+                     Json{{"target", "GameOverPanel"}, {"method", "setActive"}, {"arg", true}}})));
+}
+
+// Walls across both ends of the ground as the story left it (a race stretches it), on its last metre, so
+// no edge is left to walk off.
+void LevelGenerator::closeRoadEnds(Json& objects) const {
+    Json* ground = findObject(objects, "Ground");
+    if (!ground) return;
+    Json* box = findComponent(*ground, "BoxCollider");
+    if (!box) return;
+    const double centre = (*ground)["transform"]["position"][2].get<double>();
+    const double half = (*box)["size"][2].get<double>() / 2;
+    append(objects,
+           part("road-ends").objects({{"start", centre - half + 0.5}, {"end", centre + half - 0.5}}));
+}
+
 Json LevelGenerator::level(const LevelRow& row) const {
     Road road(row);
     Json objects = Json::array();
@@ -295,6 +413,9 @@ Json LevelGenerator::level(const LevelRow& row) const {
     addStory(document, row,
              {[this](const std::string& name) -> const Fragment& { return part(name); },
               [&](const std::string& key) { return strings("missions", key, row.level); }});
+    closeRoadEnds(document["objects"]);
+    addControlsHelp(document["objects"], row.level);
+    addCrosshair(document["objects"]);
     // Mission steps on the managers' Mission, in six languages.
     if (Json* managers = findObject(document["objects"], "Managers"))
         if (Json* mission = findComponent(*managers, "Mission"))
@@ -310,6 +431,9 @@ Json LevelGenerator::level(const LevelRow& row) const {
             (*canBari)["experienceBase"] = std::max(1, row.soldiers());
         }
 
+    addMusic(row, document["objects"]);
+    if (row.level == 1) addMoveHint(document["objects"]);
+
     // The land, the props and the hour the level is seen at: drawing only.
     dressLevel(row, document);
 
@@ -320,7 +444,12 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
 std::map<std::string, Json> LevelGenerator::build() const {
     std::map<std::string, Json> scenes;
-    buildMenuScenes(tables_, scenes);
+    // Without the link settings the menu has no cross-promotion buttons.
+    fs::path links = content_ / "settings/links.json";
+    buildMenuScenes(tables_, bindings_,
+                    fs::exists(links) ? JsonFile::read(links).value("crossPromotion", Json::array())
+                                      : Json::array(),
+                    scenes);
     // The menu shows the same purse as the heads-up display, icons and all.
     mergeOverrides(scenes["Menu"], JsonFile::read(content_ / "levels/parts/purse-icons.json"));
     for (const LevelRow& row : rows_)

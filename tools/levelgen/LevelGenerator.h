@@ -45,6 +45,9 @@ private:
     void addSoldiers(const LevelRow& row, Json& objects) const;
     void addGoal(const LevelRow& row, Json& objects) const;
     void addDeer(const LevelRow& row, Json& objects) const;
+    void closeRoadEnds(Json& objects) const;
+    void addControlsHelp(Json& objects, int level) const;
+    void addCrosshair(Json& objects) const;
     void addVillagers(const LevelRow& row, Json& objects) const;
     void addAllies(const LevelRow& row, Json& objects) const;
     void addWolves(const LevelRow& row, Json& objects) const;
@@ -56,6 +59,7 @@ private:
     std::vector<LevelRow> rows_;
     std::map<std::string, Fragment> parts_;
     std::map<std::string, Json> tables_;
+    Json bindings_;
     SceneWritten written_;
 };
 

@@ -98,6 +98,11 @@ public:
         return {{"table", table}, {"key", key}};
     }
 
+    // The Turkish text, which a label holds in the file until its language is known.
+    std::string turkish(const std::string& table, const std::string& key) const {
+        return values(table, key, 0)["tr"].get<std::string>();
+    }
+
     // The six texts inline, {n} filled in: for texts the table holds only as a pattern.
     Json inlined(const std::string& table, const std::string& key, int n) const {
         return values(table, key, n);
@@ -129,6 +134,13 @@ private:
 Json label(const std::string& name, Json localized, int size) {
     return object(name,
                   {filling(), text("", size), {{"type", "LocalizedText"}, {"text", std::move(localized)}}});
+}
+
+// A text widget showing a string table entry, in Turkish until its language is known.
+List localizedText(const Strings& s, Json rect, const std::string& table, const std::string& key, int size) {
+    return {std::move(rect),
+            text(s.turkish(table, key), size),
+            {{"type", "LocalizedText"}, {"text", s.entry(table, key)}}};
 }
 
 Json button(const std::string& name, Json rect, Json onClick, const List& children = {},
@@ -168,21 +180,142 @@ Json panel(const std::string& name, const List& components, const List& children
 
 // --- The screens.
 
-Json mainPanel(const Strings& s) {
+// A desktop player leaves from the main panel.
+Json quitButton(const Strings& s) {
+    Json quit = button("Cikis", centred(0, -300, 320, 70), Json::array({action("Cikis", "QuitGame", "Quit")}),
+                       {label("CikisYazi", s.entry("Options", "Quit"), 26)});
+    quit["components"].push_back({{"type", "QuitGame"}});
+    return quit;
+}
+
+// The keys, pad buttons and mouse of every action of the bindings table, two columns of rows; with
+// `rebinding`, a press on a row's keys waits for a new key.
+Json controls(const Strings& s, const Json& bindings, const std::string& name, bool rebinding, Json back) {
+    List children = {title(s, name + "Baslik", "Options", "Controls")};
+    const Json& actions = bindings["actions"];
+    const size_t perColumn = (actions.size() + 1) / 2;
+    auto heading = [&](const std::string& id, double x, const char* key) {
+        return object(id, {centred(x, 262, 180, 32),
+                           text("", 16),
+                           {{"type", "LocalizedText"}, {"text", s.entry("Options", key)}}});
+    };
+    for (int column = 0; column < 2; ++column) {
+        const double left = -610 + 620.0 * column;
+        children.push_back(heading(name + "Klavye" + std::to_string(column), left + 335, "ControlsKeys"));
+        children.push_back(heading(name + "Kol" + std::to_string(column), left + 520, "ControlsPad"));
+    }
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const Json& a = actions[i];
+        const std::string id = a["action"];
+        const double left = -610 + 620.0 * static_cast<double>(i / perColumn);
+        const double y = 225 - 46.0 * static_cast<double>(i % perColumn);
+        Json label = text("", 20);
+        label["alignment"] = "MiddleLeft";
+        List cells = {object(name + "Ad_" + id,
+                             {rectAt(0, 0.5, 0, 0, 240, 40),
+                              label,
+                              {{"type", "LocalizedText"}, {"text", s.entry("Options", a["label"])}}})};
+        if (rebinding && !a.value("fixed", false))
+            cells.push_back(button(name + "Degistir_" + id, rectAt(0, 0.5, 245, 0, 180, 40),
+                                   Json::array({action(name, "ControlsPanel", "Rebind", id)}), {},
+                                   {0.25, 0.25, 0.3, 1}));
+        // The behaviour finds the cells by name under their row; ids stay unique in the file.
+        for (const char* cell : {"Tuslar", "Kol"}) {
+            Json o = object(
+                cell, {rectAt(0, 0.5, cell == std::string("Tuslar") ? 245 : 430, 0, 180, 40), text("", 18)});
+            o["id"] = name + cell + "_" + id;
+            cells.push_back(std::move(o));
+        }
+        Json row = object("Kontrol_" + id, {centred(left + 305, y, 610, 44)}, cells);
+        row["id"] = name + "Kontrol_" + id;
+        children.push_back(std::move(row));
+    }
+    Json message = text("", 22);
+    message["color"] = Json::array({1, 0.85, 0.3, 1});
+    children.push_back(object(name + "Mesaj", {centred(0, -300, 700, 36), message}));
+    children.push_back(labelled(s, name + "Geri", rectAt(0, 0, 20, 20, 200, 60), std::move(back), "Back"));
+    return inactive(
+        panel(name, {{{"type", "ControlsPanel"}, {"message", {{"ref", name + "Mesaj"}}}}}, children));
+}
+
+// Our other games at the main panel's right: three of the first five, drawn afresh each time it shows.
+Json crossPromotion(const Strings& s, const Json& storeLinks) {
+    Json picker = {{"type", "TryAd"}, {"getMarketButtons", Json::array()}};
+    List children = {
+        object("TanitimBaslik", {rectAt(0.5, 1, 0, 0, 240, 36),
+                                 text("", 20),
+                                 {{"type", "LocalizedText"}, {"text", s.entry("menu", "MoreGames")}}})};
+    for (size_t i = 0; i < storeLinks.size(); ++i) {
+        std::string name = "Tanitim" + std::to_string(i + 1);
+        // Each keeps a place of its own: whichever three show, none covers another.
+        double y = -42 - 48.0 * static_cast<double>(i);
+        children.push_back(object(
+            name,
+            {rectAt(0.5, 1, 0, y, 220, 42),
+             image({0.3, 0.3, 0.38, 0.95}),
+             {{"type", "Button"}, {"onClick", Json::array({action(name, "StoreLink", "Open")})}},
+             {{"type", "ButtonSound"}, {"sound", "Click"}},
+             {{"type", "StoreLink"}, {"url", storeLinks[i]}}},
+            {object(name + "Yazi", {filling(),
+                                    text("", 20),
+                                    {{"type", "LocalizedText"},
+                                     {"text", s.inlined("menu", "GameN", static_cast<int>(i + 1))}}})}));
+        picker["getMarketButtons"].push_back({{"ref", name}});
+    }
+    return object("Tanitim", {rectAt(1, 0.5, -40, 60, 240, 280), picker}, children);
+}
+
+Json mainPanel(const Strings& s, const Json& storeLinks) {
     auto opens = [](const char* screen) {
         return Json::array({setActive("MainPanel", false), setActive(screen, true)});
     };
-    return panel("MainPanel", {},
-                 {object("Baslik", {centred(0, 220, 600, 100), text("STEPPE", 72)}),
-                  labelled(s, "Oyna", centred(0, 70, 320, 80), opens("LevelPanel"), "Play", 32),
-                  labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
-                  labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
-                  button("Ayarlar", centred(0, -210, 320, 70), opens("OptionsPanel"),
-                         {label("AyarlarYazi", s.entry("Options", "Options"), 26)})});
+    List children;
+    if (!storeLinks.empty()) children.push_back(crossPromotion(s, storeLinks));
+    for (Json& child :
+         List{object("Baslik", localizedText(s, centred(0, 220, 600, 100), "names", "Title", 72)),
+              labelled(s, "Oyna", centred(0, 70, 320, 80), opens("LevelPanel"), "Play", 32),
+              labelled(s, "Magaza", centred(0, -30, 320, 70), opens("ShopPanel"), "Shop"),
+              labelled(s, "Kahramanlar", centred(0, -120, 320, 70), opens("HeroPanel"), "Heroes"),
+              button("Ayarlar", centred(0, -210, 320, 70), opens("OptionsPanel"),
+                     {label("AyarlarYazi", s.entry("Options", "Options"), 26)}),
+              quitButton(s)})
+        children.push_back(std::move(child));
+    return panel("MainPanel", {}, children);
 }
 
-// Sixty buttons in six rows of ten; the level-select screen marks the locked ones.
+// The three teaching levels at the screen's foot, each a press away without the loading screen; the panel
+// locks the second and third until they are open.
+Json trainingLevels(const Strings& s) {
+    Json panel = {{"type", "LevelKilit"},
+                  {"kilittexture", "LevelLocked"},
+                  {"Leveller", Json::array()},
+                  {"LevelSayilari", Json::array()}};
+    List children = {
+        object("EgitimYazi", {rectAt(0, 0.5, 0, 0, 150, 40),
+                              text("", 22),
+                              {{"type", "LocalizedText"}, {"text", s.entry("menu", "Training")}}})};
+    for (int n = 1; n <= 3; ++n) {
+        std::string name = "EgitimLevel" + std::to_string(n);
+        Json label = text("", 24);
+        children.push_back(object(name,
+                                  {rectAt(0, 0.5, 150 + 76.0 * (n - 1), 0, 68, 56),
+                                   image(kButtonColour, "LevelOpen"),
+                                   {{"type", "Button"},
+                                    {"onClick", Json::array({action("Egitim", "LevelKilit", "LevelAc",
+                                                                    "Level" + std::to_string(n))})}},
+                                   {{"type", "ButtonSound"}, {"sound", "Click"}}},
+                                  {object(name + "Yazi", {filling(), label})}));
+        panel["Leveller"].push_back({{"ref", name}});
+        panel["LevelSayilari"].push_back({{"ref", name + "Yazi"}});
+    }
+    return object("Egitim", {rectAt(1, 0, -20, 20, 380, 60), panel}, children);
+}
+
+// Sixty buttons in six rows of ten, centred across the screen; the level-select screen marks the locked
+// ones.
 Json levelPanel(const Strings& s) {
+    constexpr double kPitchX = 112, kPitchY = 86, kWidth = 92, kHeight = 76;
+    const double firstX = -(kPitchX * 9 + kWidth) / 2;
     Json buttons = Json::array();
     List children = {title(s, "BolumBaslik", "ui", "ChooseLevel")};
     for (int n = 1; n <= kLevels; ++n) {
@@ -193,17 +326,22 @@ Json levelPanel(const Strings& s) {
         // The number above the lock the locked sprite draws.
         Json upperPart = filling();
         upperPart["anchorMin"] = vec(0, 0.3);
-        children.push_back(
-            object(name,
-                   {rectAt(0, 1, 40 + 112 * column, -100 - 86 * row, 92, 76),
-                    image(kButtonColour, "LevelOpen"),
-                    {{"type", "Button"},
-                     {"onClick", Json::array({action("LevelPanel", "LoadScene", "ChangeToScene",
-                                                     "Level" + std::to_string(n))})}},
-                    {{"type", "ButtonSound"}, {"sound", "Click"}}},
-                   {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
+        children.push_back(object(
+            name,
+            {[&] {
+                 Json rect = rectAt(0.5, 1, firstX + kPitchX * column, -100 - kPitchY * row, kWidth, kHeight);
+                 rect["pivot"] = vec(0, 1);
+                 return rect;
+             }(),
+             image(kButtonColour, "LevelOpen"),
+             {{"type", "Button"},
+              {"onClick", Json::array({action("LevelPanel", "LoadScene", "ChangeToScene",
+                                              "Level" + std::to_string(n))})}},
+             {{"type", "ButtonSound"}, {"sound", "Click"}}},
+            {object(name + "Yazi", {upperPart, text(std::to_string(n), 28)})}));
     }
     children.push_back(back(s, "LevelPanel"));
+    children.push_back(trainingLevels(s));
     Json changer = {{"type", "LoadScene"},
                     {"UseLevelSystem", true},
                     {"kilittexture", "LevelLocked"},
@@ -254,6 +392,16 @@ Json infoPanel(const Strings& s, const ShopItem& item) {
     auto line = [&](const char* part, double y) {
         return object(panelName + "_" + part, {rectAt(0, 1, 10, y, 340, 46), text("", 22)});
     };
+    // A number's caption on the left, the number the panel's refresh writes on the right.
+    auto caption = [&](const char* part, const char* key, double y) {
+        return object(panelName + "_" + part + "Yazi",
+                      {rectAt(0, 1, 10, y, 200, 46),
+                       text("", 22),
+                       {{"type", "LocalizedText"}, {"text", s.entry("items", key)}}});
+    };
+    auto number = [&](const char* part, double y) {
+        return object(panelName + "_" + part, {rectAt(0, 1, 210, y, 140, 46), text("", 22)});
+    };
     Json info = {{"type", "WeaponsInfoGet"}};
     s.fields(info, "items", item.name, item.number,
              {"itemNameTr", "itemNameEng", "itemNameRus", "itemNameEsp", "itemNameArb", "itemNameUrdu"});
@@ -265,28 +413,58 @@ Json infoPanel(const Strings& s, const ShopItem& item) {
     info["ItemNameText"] = {{"ref", panelName + "_Name"}};
     info["ItemNameHeaderText"] = {{"ref", panelName + "_Header"}};
     s.fields(info, "items", std::string(item.name) + "_info", 0, {"Tr", "Eng", "Rus", "Esp", "Arb", "Urdu"});
-    return inactive(object(panelName,
-                           {rectAt(1, 1, -20, -130, 360, 300), image({0.15, 0.12, 0.08, 0.9}), info},
-                           {line("Header", -8), line("Name", -62), line("Info", -116), line("Damage", -170),
-                            line("Defence", -224)}));
+    return inactive(
+        object(panelName, {rectAt(1, 1, -20, -130, 360, 300), image({0.15, 0.12, 0.08, 0.9}), info},
+               {line("Header", -8), line("Name", -62), line("Info", -116), caption("Damage", "damage", -170),
+                number("Damage", -170), caption("Defence", "defence", -224), number("Defence", -224)}));
+}
+
+// A tile's price at its foot, a coin beside the number; the board hides it for what is not sold.
+Json priceTag(const std::string& id) {
+    Json number = text("", 16);
+    number["color"] = Json::array({1, 0.85, 0.2, 1});
+    return object("Item_" + id + "_Fiyat", {rectAt(0.5, 0, 10, 2, 60, 22), number},
+                  {object("Item_" + id + "_FiyatSimge",
+                          {rectAt(0, 0.5, -16, 0, 16, 16), image({1, 0.85, 0.2, 1}, "coin")})});
+}
+
+// A gold band over the tile of an item a level equips.
+Json equippedMark(const Strings& s, const std::string& id) {
+    Json label = text("", 12);
+    label["color"] = Json::array({0.15, 0.1, 0.02, 1});
+    return inactive(object(
+        "Item_" + id + "_Kusanildi", {rectAt(0.5, 1, 0, 0, 100, 20), image({1, 0.8, 0.25, 0.95})},
+        {object("Item_" + id + "_KusanildiYazi",
+                {filling(), label, {{"type", "LocalizedText"}, {"text", s.entry("items", "equipped")}}})}));
 }
 
 Json shopPanel(const Strings& s) {
-    Json shop = {{"type", "EnvanterSecim"}};
+    Json shop = {{"type", "EnvanterSecim"},
+                 {"onShortOfMoney", Json::array({action("ShopPanel", "ShopBoard", "ShowNotice")})}};
+    Json board = {{"type", "ShopBoard"},
+                  {"items", Json::array()},
+                  {"prices", Json::array()},
+                  {"equippedMarks", Json::array()},
+                  {"notice", {{"ref", "ParaYetmedi"}}}};
     List children;
     int index = 0;
     for (const ShopItem& item : kShopItems) {
         std::string id = item.id;
-        // A tap highlights the item and shows its panel alone.
+        // A tap highlights the item and shows its panel alone, its numbers refreshed.
         Json onClick = Json::array({action("ShopPanel", "EnvanterSecim", id + "Sec")});
         for (const ShopItem& other : kShopItems)
             if (&other != &item) onClick.push_back(setActive(std::string("Info_") + other.id, false));
         onClick.push_back(setActive("Info_" + id, true));
+        onClick.push_back(action("Info_" + id, "WeaponsInfoGet", "ChangeTextDisplay"));
+        board["items"].push_back(id + "Sec");
+        board["prices"].push_back({{"ref", "Item_" + id + "_Fiyat"}});
+        board["equippedMarks"].push_back({{"ref", "Item_" + id + "_Kusanildi"}});
         List parts = {
             object("Item_" + id + "_Yazi",
                    {filling(),
                     text("", 16),
-                    {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}})};
+                    {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}}),
+            priceTag(id), equippedMark(s, id)};
         // The item's picture above its name (content/sprites/ItemNAME.png, drawn by tools/spritegen).
         Json icon = image({1, 1, 1, 1}, ("Item" + id).c_str());
         icon["raycastTarget"] = false;
@@ -312,25 +490,35 @@ Json shopPanel(const Strings& s) {
         std::string suffix = pair == 1 ? "" : std::to_string(pair);
         double y = -380 - 70.0 * pair;
         children.push_back(labelled(s, "SecimButton" + suffix, rectAt(1, 1, -200, y, 170, 60),
-                                    Json::array({action("ShopPanel", "EnvanterSecim", "Secim")}), "Select",
-                                    22));
+                                    Json::array({action("ShopPanel", "EnvanterSecim", "Secim"),
+                                                 action("ShopPanel", "ShopBoard", "Refresh")}),
+                                    "Select", 22));
         children.push_back(labelled(s, "SatinAlButton" + suffix, rectAt(1, 1, -20, y, 170, 60),
                                     Json::array({action("ShopPanel", "EnvanterSecim", "SatınAl")}), "Buy",
                                     22));
         shop["SecimButton" + suffix] = {{"ref", "SecimButton" + suffix}};
         shop["SatinAlButton" + suffix] = {{"ref", "SatinAlButton" + suffix}};
     }
+    // Under the tiles, for a moment after a buy the purse cannot pay.
+    Json notice = text("", 22);
+    notice["color"] = Json::array({1, 0.45, 0.35, 1});
+    children.push_back(inactive(
+        object("ParaYetmedi", {rectAt(0, 1, 20, -440, 856, 50), image({0.1, 0.05, 0.03, 0.9})},
+               {object("ParaYetmediYazi",
+                       {filling(),
+                        notice,
+                        {{"type", "LocalizedText"}, {"text", s.entry("items", "not_enough_money")}}})})));
     children.push_back(back(s, "ShopPanel"));
-    return panel("ShopPanel", {shop}, children);
+    return panel("ShopPanel", {shop, board}, children);
 }
 
 Json heroPanel(const Strings& s) {
     // The portraits carry their own colours.
-    auto portrait = [](const char* name) {
-        return object(name, {centred(0, 40, 240, 320), image({1, 1, 1, 1}, name)});
+    auto portrait = [](const char* name, const List& children = {}) {
+        return object(name, {centred(0, 40, 240, 320), image({1, 1, 1, 1}, name)}, children);
     };
-    auto nameplate = [](const char* name, const char* hero) {
-        return object(name, {centred(0, -150, 300, 50), text(hero, 32)});
+    auto nameplate = [&](const char* name, const char* hero) {
+        return object(name, localizedText(s, centred(0, -150, 300, 50), "names", hero, 32));
     };
     auto heroes = [](const char* method) { return Json::array({action("HeroPanel", "Choosen", method)}); };
     Json chooser = {{"type", "Choosen"},
@@ -347,21 +535,22 @@ Json heroPanel(const Strings& s) {
                     {"KemrinKilit", {{"ref", "KemrinKilit"}}}};
     Json lock = image({1, 1, 1, 1}, "Lock");
     lock["raycastTarget"] = false;
-    return panel("HeroPanel", {chooser},
-                 {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans"), portrait("Selvars"),
-                  portrait("Kemrins"),
-                  object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
-                  object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
-                  nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
-                  nameplate("KemrinText", "Kemrin"),
-                  inactive(object("KemrinKilit", {centred(0, 40, 120, 120), lock},
-                                  {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)})),
-                  button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
-                         {object("HeroSolYazi", {filling(), text("<", 40)})}),
-                  button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
-                         {object("HeroSagYazi", {filling(), text(">", 40)})}),
-                  labelled(s, "HeroSecim", centred(0, -230, 240, 70), heroes("Secim"), "Select"),
-                  back(s, "HeroPanel")});
+    return panel(
+        "HeroPanel", {chooser},
+        {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans"), portrait("Selvars"),
+         // The lock sits on Kemrin's portrait, so paging past him takes it away with him.
+         portrait("Kemrins", {inactive(object("KemrinKilit", {centred(0, 0, 120, 120), lock},
+                                              {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)}))}),
+         object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
+         object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
+         nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
+         nameplate("KemrinText", "Kemrin"),
+         button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
+                {object("HeroSolYazi", {filling(), text("<", 40)})}),
+         button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
+                {object("HeroSagYazi", {filling(), text(">", 40)})}),
+         labelled(s, "HeroSecim", centred(0, -230, 240, 70), heroes("Secim"), "Select"),
+         back(s, "HeroPanel")});
 }
 
 Json optionsPanel(const Strings& s) {
@@ -369,13 +558,13 @@ Json optionsPanel(const Strings& s) {
         const char* button;
         const char* method;
         const char* indicator;
-        const char* name;
+        const char* name; // of the names table: each language by its own name, whatever the one shown
     };
     const Language languages[] = {
-        {"DilTurkce", "Turkce", "TR", "Türkçe"},       {"DilEnglish", "ingilizce", "EN", "English"},
-        {"DilArapca", "Arapca", "AR", "العربية"},      {"DilRusca", "Rusca", "RU", "Русский"},
-        {"DilSpanish", "ispanyolca", "SP", "Español"}, {"DilUrduca", "Urduca", "UR", "اردو"}};
-    auto dil = [](const char* method) { return Json::array({action("OptionsPanel", "Dil", method)}); };
+        {"DilTurkce", "Turkce", "TR", "Turkish"},      {"DilEnglish", "ingilizce", "EN", "English"},
+        {"DilArapca", "Arapca", "AR", "Arabic"},       {"DilRusca", "Rusca", "RU", "Russian"},
+        {"DilSpanish", "ispanyolca", "SP", "Spanish"}, {"DilUrduca", "Urduca", "UR", "Urdu"}};
+    auto dil = [](const char* method) { return Json::array({action("Dil", "Dil", method)}); };
     auto rowLabel = [&](const std::string& name, double y, const std::string& table, const std::string& key) {
         return object(name, {centred(-330, y, 300, 36),
                              text("", 22),
@@ -383,14 +572,13 @@ Json optionsPanel(const Strings& s) {
     };
     List children = {title(s, "AyarlarBaslik", "Options", "Options"),
                      rowLabel("DilYazi", 200, "ui", "Language")};
-    Json chooser = {{"type", "Dil"}, {"MyToggle", {{"ref", "Toggle"}}}};
     double x = -290;
     for (const Language& l : languages) {
-        children.push_back(button(l.button, centred(x, 150, 110, 44), dil(l.method),
-                                  {object(std::string(l.button) + "Yazi", {filling(), text(l.name, 18)})},
-                                  {0.25, 0.25, 0.3, 1}));
+        children.push_back(
+            button(l.button, centred(x, 150, 110, 44), dil(l.method),
+                   {object(std::string(l.button) + "Yazi", localizedText(s, filling(), "names", l.name, 18))},
+                   {0.25, 0.25, 0.3, 1}));
         children.push_back(inactive(object(l.indicator, {centred(x, 122, 110, 6), image({1, 0.8, 0.2, 1})})));
-        chooser[l.indicator] = {{"ref", l.indicator}};
         x += 116;
     }
     children.push_back(button("DilSol", centred(-385, 150, 44, 44), dil("Sol"),
@@ -443,9 +631,15 @@ Json optionsPanel(const Strings& s) {
     {
         auto [name, components] =
             dropdown("QualityDropdown", -110,
-                     {{"options", {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"}},
-                      {"value", 2},
+                     {{"value", 2},
                       {"onValueChanged", Json::array({action("Settings", "Quality", "SetQualityLevel")})}});
+        // Before the drop-down, which starts with the labels already there.
+        Json names = Json::array();
+        for (const char* level : {"QualityVeryLow", "QualityLow", "QualityMedium", "QualityHigh",
+                                  "QualityVeryHigh", "QualityUltra"})
+            names.push_back(s.entry("Options", level));
+        Json localized = {{"type", "LocalizedOptions"}, {"options", names}};
+        components.insert(components.begin() + 2, localized);
         children.push_back(
             object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
     }
@@ -457,8 +651,21 @@ Json optionsPanel(const Strings& s) {
         children.push_back(
             object(name, components, {object(name + "Yazi", {centred(0, 0, 340, 34), text("", 18)})}));
     }
+    children.push_back(
+        button("KontrollerButon", centred(0, -240, 300, 54),
+               Json::array({setActive("OptionsPanel", false), setActive("ControlsPanel", true)}),
+               {label("KontrollerButonYazi", s.entry("Options", "Controls"), 24)}));
     children.push_back(back(s, "OptionsPanel"));
-    return panel("OptionsPanel", {chooser}, children);
+    return panel("OptionsPanel", {}, children);
+}
+
+// The language menu on an object of its own, early in the file: it writes the first start's defaults
+// (the volume among them) and sets the language before the volume, the item texts and the drop-down start.
+Json languageMenu() {
+    Json chooser = {{"type", "Dil"}, {"MyToggle", {{"ref", "Toggle"}}}};
+    for (const char* indicator : {"TR", "EN", "AR", "RU", "SP", "UR"})
+        chooser[indicator] = {{"ref", indicator}};
+    return object("Dil", {chooser});
 }
 
 // Money, potions and arrows, over every screen.
@@ -480,9 +687,14 @@ Json cameraStates() {
     return object("CameraStates", {{{"type", "CameraStateList"}, {"states", states}}});
 }
 
-Json menu(const std::map<std::string, Json>& tables) {
+Json menu(const std::map<std::string, Json>& tables, const Json& bindings, const Json& storeLinks) {
     Strings s(tables, "Menu");
-    List canvasChildren = {mainPanel(s), levelPanel(s), shopPanel(s), heroPanel(s), optionsPanel(s)};
+    List canvasChildren = {mainPanel(s, storeLinks), levelPanel(s), shopPanel(s), heroPanel(s),
+                           optionsPanel(s)};
+    if (!bindings.is_null())
+        canvasChildren.push_back(
+            controls(s, bindings, "ControlsPanel", true,
+                     Json::array({setActive("ControlsPanel", false), setActive("OptionsPanel", true)})));
     for (Json& line : purse())
         canvasChildren.push_back(std::move(line));
 
@@ -500,8 +712,10 @@ Json menu(const std::map<std::string, Json>& tables) {
         object("Managers", {{{"type", "MoneyManager"}, {"moneyText", {{"ref", "MoneyText"}}}},
                             {{"type", "CanManager"}, {"canText", {{"ref", "PotionText"}}}},
                             {{"type", "ArrowManager"}, {"ArrowText", {{"ref", "ArrowText"}}}}}));
-    objects.push_back(object("Music", {{{"type", "AudioSource"}, {"loop", true}, {"playOnAwake", false}}}));
+    objects.push_back(object(
+        "Music", {{{"type", "AudioSource"}, {"clip", "MenuTheme"}, {"loop", true}, {"playOnAwake", true}}}));
     objects.push_back(cameraStates());
+    objects.push_back(languageMenu());
     objects.push_back(object(
         "Settings", {{{"type", "Volume"}, {"sd", {{"ref", "VolumeSlider"}}}, {"As", {{"ref", "Music"}}}},
                      {{"type", "CameraSensivity"},
@@ -536,9 +750,15 @@ Json splash() {
 
 } // namespace
 
-void buildMenuScenes(const std::map<std::string, Json>& tables, std::map<std::string, Json>& scenes) {
+void buildMenuScenes(const std::map<std::string, Json>& tables, const Json& bindings, const Json& storeLinks,
+                     std::map<std::string, Json>& scenes) {
     scenes["Splash"] = splash();
-    scenes["Menu"] = menu(tables);
+    scenes["Menu"] = menu(tables, bindings, storeLinks);
+}
+
+Json controlsHelp(const std::map<std::string, Json>& tables, const Json& bindings, const std::string& scene,
+                  Json back) {
+    return controls(Strings(tables, scene), bindings, "ControlsHelp", false, std::move(back));
 }
 
 } // namespace steppe::levelgen

@@ -161,6 +161,7 @@ void mountHero(Json& objects, const StoryContent& content) {
     Json* hero = findObject(objects, "Karakter");
     const bool walks = findComponent(hero, "ThirdPersonController") != nullptr;
     const bool switchesWeapons = findObject(objects, "SilahButton") != nullptr;
+    const bool stepsHeard = findComponent(findObject(objects, "Adimlar"), "Footsteps") != nullptr;
     append(objects, content.part("horse").objects({}));
     // In the saddle the horse carries him: his own walking stops, and the weapons change to the horse's.
     if (Json* horse = findComponent(findObject(objects, "At"), "HorseController")) {
@@ -179,6 +180,13 @@ void mountHero(Json& objects, const StoryContent& content) {
         if (switchesWeapons) {
             onMount.push_back({{"target", "SilahButton"}, {"component", "Silah"}, {"method", "Bin"}});
             onDismount.push_back({{"target", "SilahButton"}, {"component", "Silah"}, {"method", "In"}});
+        }
+        // A footstep is heard only on foot.
+        if (stepsHeard) {
+            onMount.push_back(
+                {{"target", "Adimlar"}, {"component", "Footsteps"}, {"method", "SetMuted"}, {"arg", true}});
+            onDismount.push_back(
+                {{"target", "Adimlar"}, {"component", "Footsteps"}, {"method", "SetMuted"}, {"arg", false}});
         }
         (*horse)["onMount"] = onMount;
         (*horse)["onDismount"] = onDismount;

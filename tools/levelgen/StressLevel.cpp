@@ -133,7 +133,8 @@ Json StressLevel::level(const std::string& name, int factor) const {
         add(kurt, "Kurt" + std::to_string(i), south.next());
     int deerCount = number(groups, "deer", where) * factor;
     for (int i = 0; i < deerCount; ++i) {
-        int columns = 5;
+        // Wider rows for a large herd, so the last rows still stand on the plain.
+        int columns = std::max(5, (deerCount + 35) / 36);
         add(deer, "Geyik" + std::to_string(i + 1),
             {half - 30 + (i % columns) * 5.0, -half + 10 + (i / columns) * 5.0});
     }

@@ -55,6 +55,15 @@ TEST_F(HostileInputTest, EachHostileFileOrOptionGivesOneMessageAndExitCodeTwo) {
     std::string deepScript = write("deep-script.json", nested(60000));
     std::string hugeScene = write("huge.json", std::string(17u << 20, ' ') + R"({"objects": []})");
     std::string empty = write("empty.json", "{}");
+    // Whole files with more after a NUL, which the parser took for the end.
+    std::string nulScene = write("nul.json", std::string(R"({"objects": []})") + '\0' + "{not json \xff");
+    std::string nulScript =
+        write("nul-script.json", std::string(R"([{"at": 1, "key": "Jump"}])") + '\0' + "[[[");
+    std::filesystem::create_directories(dir / "localization");
+    std::string nulTable =
+        write("localization/Nul.json", std::string(R"({"Hello": {"en": "Hello"}})") + '\0' + "x");
+    std::string bomScene = write("bom.json", "\xEF\xBB\xBF"
+                                             R"({"objects": []})");
     struct Case {
         std::string arguments;
         std::string mentions;
@@ -75,11 +84,39 @@ TEST_F(HostileInputTest, EachHostileFileOrOptionGivesOneMessageAndExitCodeTwo) {
         {headless("--scene Wander --fps 1e-300"), "--fps"},
         {"validate " + empty, "objects"},
         {headless("--frames 1 --scene " + empty), "objects"},
+        {"validate " + nulScene, "holds a NUL byte (at byte 15)"},
+        {headless("--frames 1 --scene " + nulScene), "holds a NUL byte"},
+        {headless("--frames 1 --scene Wander --input " + nulScript), "holds a NUL byte (at byte 26)"},
+        {"validate " + nulTable, "holds a NUL byte"},
+        {"validate " + bomScene, "byte-order mark"},
+        {headless("--frames 1 --scene " + bomScene), "byte-order mark"},
     };
     for (auto& c : cases) {
         RunResult run = runSteppe(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
         EXPECT_EQ(linesWith(run.output, c.mentions), 1) << c.arguments << "\n" << run.output;
+    }
+}
+
+// A huge misspelt name is neither searched for a near one nor repeated whole.
+TEST_F(HostileInputTest, AHugeUnknownNameIsRefusedWithItsNameCut) {
+    const std::string huge(1 << 20, 'S');
+    struct Case {
+        const char* what;
+        std::string scene;
+    };
+    const Case cases[] = {
+        {"a reference",
+         sceneWith("ref.json", R"({"id": "a", "components": [{"type": "Slider", "fillRect": {"ref": ")" +
+                                   huge + R"("}}]})")},
+        {"a component type", sceneWith("type.json", R"({"components": [{"type": ")" + huge + R"("}]})")},
+        {"a field", sceneWith("field.json", R"({"components": [{"type": "Slider", ")" + huge + R"(": 1}]})")},
+    };
+    for (const Case& c : cases) {
+        RunResult run = runSteppe("validate " + c.scene);
+        EXPECT_EQ(run.exitCode, 2) << c.what;
+        EXPECT_LT(run.output.size(), 2000u) << c.what << ": the name is shown cut";
+        EXPECT_NE(run.output.find("SSS…"), std::string::npos) << c.what << ": " << run.output.substr(0, 400);
     }
 }
 
@@ -122,6 +159,15 @@ TEST_F(HostileInputTest, ValidateRefusesValuesNoSceneCanUse) {
         {R"({"components": [{"type": "Rigidbody", "mass": 0}]})", "mass"},
         {R"({"components": [{"type": "Rigidbody", "mass": -3, "isKinematic": false}]})", "mass"},
         {R"({"components": [{"type": "Slider", "minValue": 2, "maxValue": 1}]})", "minValue"},
+        // Integers that would wrap: a strike's bonuses added to the damage, an argument wider than an int.
+        {R"({"components": [{"type": "Figher", "hasar": 2147483647}]})",
+         "field hasar: value 2147483647 is above the most allowed 2147483497"},
+        {R"({"id": "m", "components": [{"type": "MoneyManager"}, {"type": "Button", "onClick": [{"target": "m",
+            "component": "MoneyManager", "method": "AddMoney", "arg": 2147483648}]}]})",
+         "argument 2147483648 of AddMoney is outside the int range"},
+        {R"({"id": "m", "components": [{"type": "MoneyManager"}, {"type": "Button", "onClick": [{"target": "m",
+            "component": "MoneyManager", "method": "AddMoney", "arg": -2147483649}]}]})",
+         "outside the int range"},
     };
     for (auto& c : cases) {
         RunResult run = runSteppe("validate " + sceneWith("bad.json", c.object));

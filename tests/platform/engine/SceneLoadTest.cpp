@@ -223,6 +223,49 @@ TEST_F(EngineTest, TheSceneWidePassSeesBoundReferencesAndTheSceneFolders) {
     }
 }
 
+// A scene's includes are read as if written first in it: their objects, then its own, and their settings
+// under its own. Placeholders take the include's values, else the part's defaults.
+TEST_F(EngineTest, AnIncludedPartComesBeforeTheScenesOwnObjects) {
+    SceneBuilder builder(fixtureOptions().contentDir);
+    Json document = Json::parse(R"({
+        "include": [{"part": "keeper", "with": {"count": 2}},
+                    {"part": "keeper", "with": {"label": "guard", "count": 3}}],
+        "settings": {"fog": {"density": 0.02}},
+        "objects": [{"name": "Visitor", "components": [{"type": "Recorder", "peer": {"ref": "guard"}}]}]})");
+    BuiltScene built = builder.buildScene(document, "inc.json");
+    std::vector<std::string> names;
+    for (auto& object : built.objects)
+        names.push_back(object->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"keeper", "guard", "Visitor"}));
+    EXPECT_EQ(built.objects[1]->getComponent<Recorder>()->count, 3);
+    EXPECT_EQ(built.settings["gravity"], Json::parse("[0, -5, 0]"));
+    EXPECT_EQ(built.settings["fog"], Json::parse(R"({"enabled": true, "density": 0.02})"));
+
+    struct Case {
+        const char* what;
+        const char* include;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a misspelt part", R"(["keper"])", "bad.json: include 1 (\"keper\"): no part \"keper\""},
+        {"the nearest part is named", R"(["keper"])", "(did you mean `keeper`?)"},
+        {"a placeholder nothing binds", R"(["keeper"])", "include 1 (\"keeper\"): nothing binds ${count}"},
+        {"a path for a name", R"(["../scenes/Camp"])", "a part's name is letters, digits"},
+        {"an entry of the wrong shape", R"([{"name": "keeper"}])", "an include is a part's name or"},
+        {"a misspelt key", R"([{"part": "keeper", "width": {"count": 1}}])", "did you mean `with`?"},
+        {"not a list", R"("keeper")", "\"include\" must be a list"},
+    };
+    for (const Case& c : cases) {
+        Json bad = {{"include", Json::parse(c.include)}, {"objects", Json::array()}};
+        try {
+            builder.buildScene(bad, "bad.json");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
 TEST_F(EngineTest, MalformedJsonNamesTheLine) {
     TempDir temp;
     auto file = temp.path / "malformed.json";

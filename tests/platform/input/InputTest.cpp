@@ -131,3 +131,25 @@ TEST_F(InputTest, VirtualControlsFallBackToTheEngineInput) {
 }
 
 } // namespace steppe::testing
+
+namespace steppe::testing {
+
+// A key held for a binding reads as the key, beside the real one, and is never fed: a replay derives it
+// again.
+TEST_F(InputTest, BoundKeysReadAsTheKeyAndAreNeverFed) {
+    int fed = 0;
+    input().setFeedListener([&](const Input::Feed&) { ++fed; });
+    input().holdBoundKey("Jump");
+    EXPECT_EQ(keyThisFrame("Jump"), "held down");
+    // The real key as well: one press and one release, as a player holding both sees.
+    input().pressKey("Jump");
+    EXPECT_EQ(keyThisFrame("Jump"), "held");
+    input().releaseBoundKey("Jump");
+    EXPECT_EQ(keyThisFrame("Jump"), "held");
+    input().releaseKey("Jump");
+    EXPECT_EQ(keyThisFrame("Jump"), "- up");
+    EXPECT_EQ(keyThisFrame("Jump"), "-");
+    EXPECT_EQ(fed, 2);
+}
+
+} // namespace steppe::testing

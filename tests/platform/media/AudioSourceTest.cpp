@@ -93,6 +93,19 @@ TEST(AudioSource, PlaysForTheClipLengthOnUnscaledTime) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+// The music the build renders is found after the content's own sounds, which win a name they share.
+TEST(AudioSource, TheBuildsMusicIsFoundAfterTheContentsSounds) {
+    test::MediaTestWorld t;
+    std::filesystem::path built = AudioClips::file(t.world(), "MenuTheme");
+    ASSERT_FALSE(built.empty()) << "the build renders the menu's theme";
+    EXPECT_NE(built.parent_path(), t.contentDir() / "sounds");
+    EXPECT_GT(t.world().service<AudioClips>().length("MenuTheme"), 10.0);
+    writeWave(t.contentDir() / "sounds" / "MenuTheme.wav", 8000, 4000);
+    EXPECT_EQ(AudioClips::file(t.world(), "MenuTheme"), t.contentDir() / "sounds" / "MenuTheme.wav");
+    EXPECT_TRUE(AudioClips::file(t.world(), "../MenuTheme").empty());
+    EXPECT_TRUE(AudioClips::file(t.world(), "NoSuchPiece").empty());
+}
+
 TEST(AudioSource, MuteAndVolumeShapeWhatIsHeard) {
     test::MediaTestWorld t;
     auto& source = t.world().createObject("Speaker").addComponent<AudioSource>();

@@ -73,6 +73,25 @@ TEST(BakedMesh, AMatchingBakeIsReadAndWalksAsTheBuiltMesh) {
     EXPECT_FALSE(second.navigation().meshFromBake());
 }
 
+// Where the first tile's own header lies in a bake: after our header and the tile's reference and size.
+constexpr std::streamoff kFirstTile = 56 + 8;
+
+int32_t intAt(const fs::path& file, std::streamoff at) {
+    int32_t value = 0;
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(at);
+    in.read(reinterpret_cast<char*>(&value), sizeof value);
+    return value;
+}
+
+// Overwrites bytes of a bake in place, its hash untouched, as a crafted file would.
+template <class T>
+void putAt(const fs::path& file, std::streamoff at, T value) {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 struct StaleCase {
     const char* what;
     std::function<void(BakeFolder&, const fs::path& bake)> spoil;
@@ -108,24 +127,34 @@ TEST_P(StaleBake, IsBuiltAfreshWithOneWarning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaleBake,
-    ::testing::Values(StaleCase{"a wall moved",
-                                [](BakeFolder& f, const fs::path&) {
-                                    f.scene["objects"][1]["transform"]["position"] = {2, 1, 4.375};
-                                    f.save();
-                                }},
-                      StaleCase{"the settings changed",
-                                [](BakeFolder& f, const fs::path&) {
-                                    f.scene["settings"]["navigation"]["agentRadius"] = 0.4;
-                                    f.save();
-                                }},
-                      StaleCase{"the file cut short",
-                                [](BakeFolder&, const fs::path& bake) {
-                                    fs::resize_file(bake, fs::file_size(bake) - 100);
-                                }},
-                      StaleCase{"not a bake at all",
-                                [](BakeFolder&, const fs::path& bake) {
-                                    std::ofstream(bake) << "{\"objects\": []}";
-                                }}),
+    ::testing::Values(
+        StaleCase{"a wall moved",
+                  [](BakeFolder& f, const fs::path&) {
+                      f.scene["objects"][1]["transform"]["position"] = {2, 1, 4.375};
+                      f.save();
+                  }},
+        StaleCase{"the settings changed",
+                  [](BakeFolder& f, const fs::path&) {
+                      f.scene["settings"]["navigation"]["agentRadius"] = 0.4;
+                      f.save();
+                  }},
+        StaleCase{
+            "the file cut short",
+            [](BakeFolder&, const fs::path& bake) { fs::resize_file(bake, fs::file_size(bake) - 100); }},
+        StaleCase{"not a bake at all",
+                  [](BakeFolder&, const fs::path& bake) { std::ofstream(bake) << "{\"objects\": []}"; }},
+        // Damaged with the hash untouched: each was read past the file or its arrays.
+        StaleCase{
+            "a tile claiming 100000 polygons",
+            [](BakeFolder&, const fs::path& bake) { putAt<int32_t>(bake, kFirstTile + 6 * 4, 100000); }},
+        StaleCase{"a polygon naming a vertex past its tile",
+                  [](BakeFolder&, const fs::path& bake) {
+                      const int32_t verts = intAt(bake, kFirstTile + 7 * 4);
+                      // The first polygon's first vertex, after the tile header and vertices.
+                      putAt<uint16_t>(bake, kFirstTile + 100 + 12 * verts + 4, 0xfffe);
+                  }},
+        StaleCase{"a tile set of a billion tiles",
+                  [](BakeFolder&, const fs::path& bake) { putAt<int32_t>(bake, 48, 1 << 30); }}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)

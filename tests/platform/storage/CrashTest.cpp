@@ -122,10 +122,11 @@ TEST(CrashSafety, KilledAnywhereTheStoreOpensWithEveryCommittedFrame) {
         committed = std::max(committed, lastReported(pipeEnds[0]));
         close(pipeEnds[0]);
 
-        // No key, or a whole one: never a cut one that would leave every guarded value unreadable.
+        // No key, or a whole one (with its count of commits, or none yet): never a cut one that would leave
+        // every guarded value unreadable.
         if (std::filesystem::exists(dir / "install.key")) {
-            ASSERT_EQ(std::filesystem::file_size(dir / "install.key"), 32u)
-                << "run " << run << ", seed " << seed;
+            const auto size = std::filesystem::file_size(dir / "install.key");
+            ASSERT_TRUE(size == 32u || size == 80u) << size << " bytes, run " << run << ", seed " << seed;
         }
         if (fromDamaged) {
             // The damaged file is where it was or kept aside, whole either way.

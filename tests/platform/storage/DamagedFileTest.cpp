@@ -22,6 +22,22 @@ void writeValidStore(const DataDir& dir) {
     stores.guarded().setInt("CurrentMoney", 9);
 }
 
+void runSql(const DataDir& dir, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "steppe.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A valid store with one byte of its header set.
+void patchHeader(const DataDir& dir, std::size_t at, char value) {
+    writeValidStore(dir);
+    std::string bytes = fileBytes(dir / "steppe.db");
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[at] = value;
+    writeFile(dir / "steppe.db", bytes);
+}
+
 struct Damage {
     const char* name;
     std::function<void(const DataDir&)> make;
@@ -94,6 +110,31 @@ INSTANTIATE_TEST_SUITE_P(
                                               nullptr, nullptr, nullptr);
                                  sqlite3_close(db);
                              }},
+                      // A schema beside ours: triggers that swallow every write of money, and the like.
+                      Damage{"Triggers",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE TRIGGER keep BEFORE UPDATE ON guarded "
+                                             "BEGIN SELECT raise(IGNORE); END;");
+                             }},
+                      Damage{"View",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE VIEW everything AS SELECT * FROM plain");
+                             }},
+                      Damage{"AnotherIndex",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE INDEX byValue ON plain(value)");
+                             }},
+                      Damage{"AnotherTable",
+                             [](const DataDir& dir) {
+                                 writeValidStore(dir);
+                                 runSql(dir, "CREATE TABLE notes(text)");
+                             }},
+                      // Files SQLite opens and reads, and then refuses every commit.
+                      Damage{"UnknownTextEncoding", [](const DataDir& dir) { patchHeader(dir, 59, 8); }},
+                      Damage{"ReadOnlyFormat", [](const DataDir& dir) { patchHeader(dir, 18, 3); }},
                       Damage{"Empty", [](const DataDir& dir) { writeFile(dir / "steppe.db", ""); }},
                       Damage{
                           "Directory",
@@ -110,8 +151,10 @@ TEST(DamagedKeyFile, IsKeptAsideAndANewKeyMade) {
     {
         RecordingObserver observer;
         Stores stores(dir.path(), &observer);
-        ASSERT_THAT(observer.errors, SizeIs(1));
+        // The key's line, then the guarded store's: its ledger was sealed under the lost key.
+        ASSERT_THAT(observer.errors, SizeIs(2));
         EXPECT_THAT(observer.errors[0], HasSubstr("kept aside as " + (dir / "install.key.bad-1").string()));
+        EXPECT_THAT(observer.errors[1], HasSubstr("the install key is new beside a ledger"));
         EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 2);
         stores.guarded().setInt("CurrentMoney", 8);
     }

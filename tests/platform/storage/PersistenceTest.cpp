@@ -211,5 +211,18 @@ TEST(Persistence, LostInstallKeyLeavesGuardedEntriesAbsentAndTheRestIntact) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A commit every frame for a long session: the write-ahead log is folded back as it goes, so a small disk
+// holds the folder.
+TEST(Persistence, ALongSessionKeepsTheLogSmall) {
+    DataDir dir;
+    Stores stores(dir.path());
+    for (std::int32_t frame = 1; frame <= 1500; ++frame) {
+        stores.guarded().setInt("CurrentMoney", frame);
+        stores.plain().setInt("CurrentHeal", frame);
+        ASSERT_TRUE(stores.commitFrame());
+    }
+    EXPECT_LE(std::filesystem::file_size(dir / "steppe.db-wal"), 256u * 1024);
+}
+
 } // namespace
 } // namespace steppe::test

@@ -25,6 +25,21 @@ Outcome store(const DataDir& dir, std::vector<std::string> args) {
     return {code, out.str(), err.str()};
 }
 
+// A key or text holding a tab or a line break would read as more fields or lines of the list: it is quoted.
+TEST(StoreCommand, ListQuotesWhatCouldPassForMoreFieldsOrLines) {
+    DataDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "plain", "Fake\tint\t9\nguarded\tCurrentMoney", "1"},
+          {"set", "plain", "Note", "two\nlines\x01"},
+          {"set", "plain", "\"Quoted", "2"},
+          {"set", "guarded", "Tab\tKey", "3"}})
+        ASSERT_EQ(store(dir, args).code, 0);
+    EXPECT_EQ(store(dir, {"list"}).out, "plain\t\"\\\"Quoted\"\tint\t2\n"
+                                        "plain\t\"Fake\\tint\\t9\\nguarded\\tCurrentMoney\"\tint\t1\n"
+                                        "plain\tNote\tstring\t\"two\\nlines\\x01\"\n"
+                                        "guarded\t\"Tab\\tKey\"\tint\t3\n");
+}
+
 // One data folder through a session of commands, each with its exit code and output.
 TEST(StoreCommand, EditsTheStoresAsTheGameSeesThem) {
     DataDir dir;

@@ -61,6 +61,7 @@ constexpr const char* moneyRow = "SELECT sealed FROM guarded WHERE rowid = 1";
 struct History {
     std::string moneyBlobBefore; // CurrentMoney's row when it still held 900
     std::string ledgerBefore;    // the ledger of that first commit, before Level2 was held
+    std::string storeBefore;     // the whole store file then
 };
 
 History play(const DataDir& dir) {
@@ -76,6 +77,7 @@ History play(const DataDir& dir) {
         history.moneyBlobBefore = file.blob(moneyRow);
         history.ledgerBefore = file.blob("SELECT sealed FROM ledger");
     }
+    history.storeBefore = fileBytes(dir / "steppe.db");
     Stores stores(dir.path());
     stores.guarded().setInt("CurrentMoney", 41);
     stores.guarded().setInt("Level2", 1);
@@ -182,6 +184,29 @@ INSTANTIATE_TEST_SUITE_P(
                       file.setBlob("UPDATE guarded SET sealed = ?1 WHERE rowid = 1", history.moneyBlobBefore);
                   },
                   false, 0},
+        // A whole earlier state of the guarded store, rows and ledger agreeing, beside today's plain table:
+        // only the install key's count of commits tells it from the real one.
+        Tampering{"EarlierLedgerAndEveryRowCopiedBack",
+                  [](const DataDir& dir, const History& history) {
+                      RawFile file(dir);
+                      file.setBlob("UPDATE ledger SET sealed = ?1", history.ledgerBefore);
+                      file.setBlob("UPDATE guarded SET sealed = ?1 WHERE rowid = 1", history.moneyBlobBefore);
+                      file.run("DELETE FROM guarded WHERE rowid = 2");
+                  },
+                  false, 0},
+        Tampering{"WholeStoreFileCopiedBack",
+                  [](const DataDir& dir, const History& history) {
+                      for (const char* name : {"steppe.db-wal", "steppe.db-shm"})
+                          std::filesystem::remove(dir / name);
+                      writeFile(dir / "steppe.db", history.storeBefore);
+                  },
+                  false, 0},
+        // Nothing guarded left at all: beside the install key this is no first start.
+        Tampering{"EveryGuardedRowAndTheLedgerDeleted",
+                  [](const DataDir& dir, const History&) {
+                      RawFile(dir).run("DELETE FROM guarded; DELETE FROM ledger");
+                  },
+                  false, 0},
         Tampering{"KeyFileReplaced",
                   [](const DataDir& dir, const History&) {
                       std::string key(32, '\0');
@@ -211,6 +236,44 @@ TEST(SaveTampering, TheFileAsFoundIsKeptForSupport) {
     EXPECT_EQ(sqlite3_column_int(count, 0), 2);
     sqlite3_finalize(count);
     sqlite3_close(copy);
+}
+
+// The store file gone, its install key kept, and money planted through the support tool into the fresh one.
+TEST(SaveTampering, AStoreDeletedBesideItsKeyTakesNoPlantedMoney) {
+    DataDir dir;
+    play(dir);
+    for (const char* name : {"steppe.db", "steppe.db-wal", "steppe.db-shm"})
+        std::filesystem::remove(dir / name);
+    std::ostringstream out, err;
+    const std::vector<std::string> plant{"set", "plain", "CurrentMoney", "999998"};
+    ASSERT_EQ(runStoreCommand(dir.path(), plant, out, err), 0) << err.str();
+    for (int open = 0; open < 2; ++open) {
+        RecordingObserver observer;
+        Stores stores(dir.path(), &observer);
+        EXPECT_THAT(observer.errors, IsEmpty());
+        EXPECT_FALSE(stores.guarded().exists("CurrentMoney")) << "open " << open;
+        EXPECT_EQ(stores.guarded().getInt("CurrentMoney"), 0) << "open " << open;
+        EXPECT_EQ(stores.plain().getInt("CurrentMoney"), 999998);
+    }
+}
+
+// A store that lost its ledger still takes the game's own plain writes at a guarded read, as the action bar's
+// unlock needs; only what it found in the file stays where it is.
+TEST(LegitimatePaths, AStoreThatLostItsLedgerMovesWhatThisRunWrote) {
+    DataDir dir;
+    play(dir);
+    RawFile(dir).run("DELETE FROM guarded; DELETE FROM ledger; INSERT INTO plain VALUES('Level7', 1)");
+    {
+        Stores stores(dir.path());
+        stores.plain().setInt("Level3", 1);
+        EXPECT_EQ(stores.guarded().getInt("Level3"), 1);
+        EXPECT_EQ(stores.guarded().getInt("Level7"), 0);
+        stores.plain().setInt("Level4", 1);
+    }
+    Stores stores(dir.path());
+    EXPECT_EQ(stores.guarded().getInt("Level3"), 1);
+    EXPECT_EQ(stores.guarded().getInt("Level4"), 0);
+    EXPECT_EQ(stores.plain().getInt("Level4"), 1);
 }
 
 // The read rule still moves what the store has never held.
@@ -263,7 +326,7 @@ TEST(LegitimatePaths, TheActionBarsPlainUnlockReachesTheLevelLockInTheNextRun) {
 
 // Seals a row as the build before the ledger did: (value, name) under the install key's second sub-key.
 void writeUnversionedRow(const DataDir& dir, const std::string& name, std::int32_t value) {
-    const std::string master = fileBytes(dir / "install.key");
+    const std::string master = fileBytes(dir / "install.key").substr(0, 32);
     ASSERT_EQ(master.size(), 32u);
     const auto* masterBytes = reinterpret_cast<const unsigned char*>(master.data());
     unsigned char nameKey[crypto_generichash_KEYBYTES], boxKey[crypto_secretbox_KEYBYTES];

@@ -266,3 +266,34 @@ TEST(MenuScenes, AreCommittedAsWrittenAndALabelWithoutItsLanguagesIsRefused) {
 
 } // namespace
 } // namespace steppe::levelgen
+
+namespace steppe::levelgen {
+namespace {
+
+// The help lists exactly the feature letters a row's code takes, so it cannot fall behind the table.
+TEST(LevelGenerator, HelpListsItsOptionsAndEveryFeatureLetter) {
+    RunResult help = runBinary(LEVELGEN_BINARY, "--help");
+    ASSERT_EQ(help.exitCode, 0) << help.output;
+    for (const char* option : {"--content DIR", "--check", "--stress FILE"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    for (char letter = 'A'; letter <= 'z'; ++letter) {
+        if (!std::isalpha(static_cast<unsigned char>(letter))) continue;
+        const bool listed = help.output.find("\n  " + std::string(1, letter) + " ") != std::string::npos ||
+                            help.output.find("\n  " + std::string(1, letter) + "N ") != std::string::npos;
+        bool taken = false;
+        for (const std::string& code : {std::string("K1") + letter, std::string("K1") + letter + "1"}) {
+            try {
+                parseLevelCode(7, code);
+                taken = true;
+            } catch (const LevelTableError& e) {
+                // A goal letter is no feature; "r" and the story letters refuse a kill goal's row by rule.
+                taken = taken || std::string(e.what()).find("unknown feature") == std::string::npos;
+            }
+        }
+        const bool goal = letter == 'K' || letter == 'X' || letter == 'B';
+        EXPECT_EQ(listed, taken || goal) << "letter " << letter << "\n" << help.output;
+    }
+}
+
+} // namespace
+} // namespace steppe::levelgen

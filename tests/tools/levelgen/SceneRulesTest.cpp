@@ -9,6 +9,8 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "render/WidgetPainter.h"
+#include "tests/support/ShownTexts.h"
 #include "tools/levelgen/LevelGenerator.h"
 #include "tools/levelgen/SceneText.h"
 
@@ -22,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -289,6 +292,120 @@ void sixLanguages(const Scene& scene, Faults& faults) {
     });
 }
 
+// The document's objects depth first, parents before children: the order their behaviours start in.
+std::vector<const Json*> inFileOrder(const Scene& scene) {
+    std::vector<const Json*> order;
+    eachObject(scene.document["objects"], [&](const Json& o) { order.push_back(&o); });
+    return order;
+}
+
+bool holds(const Json& object, const std::string& type) {
+    if (!object.contains("components")) return false;
+    for (const Json& c : object["components"])
+        if (c.value("type", "") == type) return true;
+    return false;
+}
+
+bool calls(const Json& actions, const std::string& target, const std::string& component,
+           const std::string& method, const Json& arg) {
+    for (const Json& a : actions)
+        if (a.value("target", "") == target && a.value("component", "") == component &&
+            a.value("method", "") == method && a.value("arg", Json()) == arg)
+            return true;
+    return false;
+}
+
+// A footstep is heard only on foot: the horse's mount mutes every footstep of the scene, its dismount
+// lets them sound again.
+void footstepsOnlyOnFoot(const Scene& scene, Faults& faults) {
+    std::vector<std::string> steps;
+    eachObject(scene.document["objects"], [&](const Json& o) {
+        if (holds(o, "Footsteps")) steps.push_back(o.value("id", nameOf(o)));
+    });
+    eachComponent(scene, [&](const Json& o, const Json& c) {
+        if (c["type"] != "HorseController") return;
+        for (const std::string& step : steps) {
+            if (!calls(c.value("onMount", Json::array()), step, "Footsteps", "SetMuted", true))
+                fault(faults, scene, nameOf(o), "HorseController.onMount",
+                      "leaves the footsteps of \"" + step + "\" heard in the saddle");
+            if (!calls(c.value("onDismount", Json::array()), step, "Footsteps", "SetMuted", false))
+                fault(faults, scene, nameOf(o), "HorseController.onDismount",
+                      "leaves the footsteps of \"" + step + "\" silent on foot");
+        }
+    });
+}
+
+// The language menu writes the first start's defaults and sets the language, so it starts before the
+// volume that reads them, the item texts and the language drop-down.
+void languageMenuStartsFirst(const Scene& scene, Faults& faults) {
+    if (scene.name != "Menu") return;
+    std::vector<const Json*> order = inFileOrder(scene);
+    auto first = [&](const std::string& type) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (holds(*order[i], type)) return static_cast<int>(i);
+        return -1;
+    };
+    int language = first("Dil");
+    if (language < 0) return fault(faults, scene, "Dil", "type", "the menu has no language menu");
+    for (int i = 0; i < static_cast<int>(order.size()); ++i)
+        for (const char* type : {"Volume", "WeaponsInfoGet", "LocalizationDropdown"})
+            if (holds(*order[i], type) && i < language)
+                fault(faults, scene, nameOf(*order[i]), std::string(type) + ".order",
+                      "starts before the language menu");
+}
+
+// With the loadout's two modes on the inventory panel, the weapon button switches nothing of its own.
+void oneWeaponSwitch(const Scene& scene, Faults& faults) {
+    if (countOf(scene, "Envanter") == 0) return;
+    eachEventList(scene, [&](const Json& o, const std::string& field, const Json& actions) {
+        for (const Json& a : actions)
+            if (a.value("component", "") == "Silah" && a["method"] == "SilahDegistir")
+                fault(faults, scene, nameOf(o), field, "a second weapon switch beside the loadout's modes");
+    });
+}
+
+// Pictures still being drawn; each name leaves this list with its picture.
+const std::set<std::string> kAwaitingArt = {"Lock",        "Tarvans",     "Selvars",       "Kemrins",
+                                            "Bow1",        "Bow2",        "LoadingSteppe", "LoadingRiders",
+                                            "LoadingCamp", "LoadingHorse"};
+
+bool pictured(const std::string& sprite) {
+    return sprite.empty() || WidgetPainter::drawsItself(sprite) || kAwaitingArt.contains(sprite) ||
+           fs::exists(kContent / "sprites" / (sprite + ".png"));
+}
+
+// The fields that name a sprite: an image's own, and the pictures behaviours put on their images.
+void eachSpriteName(const Json& objects,
+                    const std::function<void(const Json&, const std::string&, const std::string&)>& visit) {
+    const std::set<std::string> spriteFields = {
+        "Image.sprite",           "LoadingScreen.bg1",       "LoadingScreen.bg2", "LoadingScreen.bg3",
+        "LoadScene.kilittexture", "LevelKilit.kilittexture", "Silah.Swrd",        "Silah.BW"};
+    eachObject(objects, [&](const Json& o) {
+        if (!o.contains("components")) return;
+        for (const Json& c : o["components"])
+            for (const auto& [field, value] : c.items()) {
+                std::string name = c.value("type", "") + "." + field;
+                if (spriteFields.contains(name) && value.is_string()) visit(o, name, value);
+            }
+    });
+}
+
+// A sprite a scene names finds its picture under content/sprites, or the painter draws it itself.
+void everySpriteDrawn(const Scene& scene, Faults& faults) {
+    eachSpriteName(scene.document["objects"],
+                   [&](const Json& o, const std::string& field, const std::string& sprite) {
+                       if (!pictured(sprite))
+                           fault(faults, scene, nameOf(o), field, "\"" + sprite + "\" has no picture");
+                   });
+}
+
+// Words written into a scene by hand, or a table entry short of a language, would show in one language only.
+void wordsFromTables(const Scene& scene, Faults& faults) {
+    testing::ShownTexts check(kContent);
+    for (const std::string& found : check.faults(scene.document, scene.name))
+        faults.push_back(found);
+}
+
 void quietStart(const Scene& scene, Faults& faults) {
     for (const std::string& warning : scene.warnings)
         fault(faults, scene, "-", "warning", warning);
@@ -308,7 +425,12 @@ const Rule kRules[] = {
     {"HostagesDoNotStrike", hostagesDoNotStrike},
     {"OneOfEachSingleInstanceType", singleInstances},
     {"EveryTextInSixLanguages", sixLanguages},
+    {"EveryShownWordFromAStringTable", wordsFromTables},
     {"NoWarningInTheFirst120Frames", quietStart},
+    {"FootstepsHeardOnlyOnFoot", footstepsOnlyOnFoot},
+    {"LanguageMenuStartsBeforeWhatReadsIt", languageMenuStartsFirst},
+    {"OneWeaponSwitchWithTheLoadout", oneWeaponSwitch},
+    {"EveryImageHasItsSprite", everySpriteDrawn},
 };
 
 // --- Every scene built and run once for all the rules.
@@ -433,7 +555,14 @@ TEST(SceneRulesCatch, ABrokenLevelNamesItsSceneObjectAndField) {
         {"name": "Menu", "components": [{"type": "Button", "onClick": [
             {"target": "m", "component": "LoadScene", "method": "ChangeToScene", "arg": "Menu"},
             {"target": "m", "component": "Over", "method": "GameOver"}]}]},
-        {"name": "Managers", "components": [{"type": "Mission", "Gorev1": "a", "Gorev2": "b"}]}]})");
+        {"name": "Managers", "components": [{"type": "Mission", "Gorev1": "a", "Gorev2": "b"},
+                                            {"type": "Envanter"}]},
+        {"id": "steps", "name": "Adimlar", "components": [{"type": "Footsteps"}]},
+        {"name": "At", "components": [{"type": "HorseController", "onMount": [
+            {"target": "steps", "component": "Footsteps", "method": "SetMuted", "arg": false}]}]},
+        {"name": "SilahButton", "components": [{"type": "Image", "sprite": "NoSuchPicture"},
+            {"type": "Button", "onClick": [{"target": "SilahButton", "component": "Silah",
+                                            "method": "SilahDegistir"}]}]}]})");
     level.missionTexts = {{0.02, "a"}, {1.5, "b"}};
     struct Case {
         void (*check)(const Scene&, Faults&);
@@ -448,6 +577,10 @@ TEST(SceneRulesCatch, ABrokenLevelNamesItsSceneObjectAndField) {
         {missionSteps, "Level7: object \"Managers\": Mission.GelecekGorev: 0 events advance 2 steps"},
         {singleInstances, "Level7: object \"MoneyManager\": type: the scene holds 0, not one"},
         {sixLanguages, "Level7: object \"Managers\": Mission.Gorev1Eng: has no text"},
+        {footstepsOnlyOnFoot,
+         "Level7: object \"At\": HorseController.onMount: leaves the footsteps of \"steps\""},
+        {oneWeaponSwitch, "Level7: object \"SilahButton\": Button.onClick: a second weapon switch"},
+        {everySpriteDrawn, "Level7: object \"SilahButton\": Image.sprite: \"NoSuchPicture\" has no picture"},
     };
     for (const Case& c : cases) {
         Faults faults;
@@ -455,12 +588,70 @@ TEST(SceneRulesCatch, ABrokenLevelNamesItsSceneObjectAndField) {
         ASSERT_FALSE(faults.empty()) << c.starts;
         EXPECT_EQ(faults[0].rfind(c.starts, 0), 0u) << faults[0];
     }
+    Scene menu;
+    menu.name = "Menu";
+    menu.document = Json::parse(R"({"objects": [
+        {"name": "Settings", "components": [{"type": "Volume"}]}, {"name": "Dil", "components": [{"type": "Dil"}]},
+        {"name": "Panel", "children": [{"name": "Info", "components": [{"type": "WeaponsInfoGet"}]}]}]})");
+    Faults order;
+    languageMenuStartsFirst(menu, order);
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0], "Menu: object \"Settings\": Volume.order: starts before the language menu");
     Faults mission;
     missionSteps(level, mission);
     EXPECT_NE(std::find_if(
                   mission.begin(), mission.end(),
                   [](const std::string& f) { return f.find("within the first 3 s") != std::string::npos; }),
               mission.end());
+}
+
+// Every behaviour of the game's own folders stands in a scene the game ships (or the loading screen's
+// template), or docs/unplaced.md names it and says why it is left out.
+TEST(ShippedScenes, EveryBehaviourIsPlacedOrNamedAsLeftOut) {
+    const fs::path source = STEPPE_SOURCE_DIR;
+    std::set<std::string> behaviours;
+    const std::regex registered(R"(STEPPE_COMPONENT\((\w+)\))");
+    for (const char* folder :
+         {"core", "combat", "characters", "flow", "equipment", "settings", "scenery", "hud"})
+        for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator m(text.begin(), text.end(), registered), end; m != end; ++m)
+                behaviours.insert((*m)[1]);
+        }
+    ASSERT_FALSE(behaviours.empty());
+    std::set<std::string> placed;
+    auto collect = [&](const Json& objects) {
+        eachObject(objects, [&](const Json& o) {
+            if (o.contains("components"))
+                for (const Json& c : o["components"])
+                    placed.insert(c.value("type", ""));
+        });
+    };
+    for (const auto& [name, document] : LevelGenerator(kContent).build())
+        collect(document["objects"]);
+    for (const auto& entry : fs::recursive_directory_iterator(kContent / "templates"))
+        if (entry.path().extension() == ".json") collect(Json::array({JsonFile::read(entry.path())}));
+    std::string leftOut;
+    if (std::ifstream in(source / "docs" / "unplaced.md"); in)
+        leftOut.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& type : behaviours)
+        EXPECT_TRUE(placed.contains(type) || leftOut.find("`" + type + "`") != std::string::npos)
+            << type << " is placed in no shipped scene and docs/unplaced.md does not name it";
+}
+
+// The templates' pictures too: the loading screen's backgrounds and its horse.
+TEST(ShippedScenes, EveryTemplatesSpriteHasItsPicture) {
+    for (const auto& entry : fs::recursive_directory_iterator(kContent / "templates")) {
+        if (entry.path().extension() != ".json") continue;
+        eachSpriteName(Json::array({JsonFile::read(entry.path())}),
+                       [&](const Json& o, const std::string& field, const std::string& sprite) {
+                           EXPECT_TRUE(pictured(sprite))
+                               << entry.path().filename().string() << ": object \"" << nameOf(o)
+                               << "\": " << field << ": \"" << sprite << "\" has no picture";
+                       });
+    }
 }
 
 } // namespace

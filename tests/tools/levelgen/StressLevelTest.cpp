@@ -23,8 +23,9 @@ std::string kindOf(const Json& object) {
 TEST(StressLevel, EachLevelHoldsItsGroupsTimesItsFactorOnAClearPlain) {
     StressLevel levels(STEPPE_SOURCE_DIR "/bench/stress.json", STEPPE_SOURCE_DIR "/content");
     auto built = levels.build();
-    ASSERT_EQ(built.size(), 2u);
-    for (auto [name, factor] : {std::pair{"Stress200", 1}, std::pair{"Stress1000", 5}}) {
+    ASSERT_EQ(built.size(), 4u);
+    for (auto [name, factor] : {std::pair{"Stress200", 1}, std::pair{"Stress400", 2},
+                                std::pair{"Stress1000", 5}, std::pair{"Stress2000", 10}}) {
         SCOPED_TRACE(name);
         const Json& objects = built.at(name)["objects"];
         std::map<std::string, int> kinds;
