@@ -349,7 +349,7 @@ struct Renderer::Impl {
         for (const FigureGait& gait : figure.gaits)
             if (gait.clip.name == shown) speed = gait.speed;
         // Dust further off than a stone's throw would be a speck under the haze.
-        if ((feet - eye).sqrMagnitude() < 35.0f * 35.0f)
+        if ((feet - eye).sqrMagnitude() < 20.0f * 20.0f)
             spray.kickUp(&body, feet, speed, size, world.time().time, dustyGround());
         // A blob of shade under the character, on the ground its feet stand on.
         solids->addShadow(feet, 0.24f * figure.height * t.lossyScale().x);

@@ -11,10 +11,10 @@ namespace {
 
 constexpr float kDropLife = 0.9f; // s from the blow to the last of the splash
 constexpr float kGround = 0.02f;  // where a drop lands: the walkable ground's top
-constexpr size_t kMostDrops = 160;
+constexpr size_t kMostDrops = 100;
 constexpr float kPuffLife = 0.7f;
 constexpr float kRunning = 2.6f;  // m/s: a trot or faster
-constexpr size_t kMostPuffs = 64; // the crowd's dust stays cheap to draw
+constexpr size_t kMostPuffs = 32; // the crowd's dust stays cheap to draw
 
 } // namespace
 

@@ -122,14 +122,14 @@ private:
 void hills(Scenery& s, const Extent& e, Rgb colour, double height, std::vector<int> sides = {-1, 1}) {
     Dice& d = s.dice();
     for (int side : sides)
-        for (double z = e.back() - 50; z < e.front() + 70; z += d.in(32, 46)) {
+        for (double z = e.back() - 40; z < e.front() + 60; z += d.in(44, 60)) {
             double diameter = d.in(30, 56), squash = d.in(0.16, 0.28), top = d.in(0.4, 1.0) * height;
             double x = side * (e.wall + 6 + diameter * 0.4 + d.in(0, 18));
             s.solid("sphere", {x, top - diameter / 2 * squash, z}, {diameter, diameter, diameter},
                     tinted(colour, {1, 1, 1}, d.in(0.88, 1.02)), {0, d.in(0, 90), 0}, {1, squash, 0.8});
         }
     for (int side : sides)
-        for (double z = e.back() - 40; z < e.front() + 120; z += d.in(70, 100)) {
+        for (double z = e.back() - 20; z < e.front() + 100; z += d.in(90, 120)) {
             double diameter = d.in(90, 130), top = d.in(10, 18);
             s.solid("sphere", {side * (e.wall + 95 + d.in(0, 30)), top - diameter / 2 * 0.25, z},
                     {diameter, diameter, diameter}, tinted(colour, {1, 1, 1}, 0.82), {0, 0, 0},
@@ -137,24 +137,16 @@ void hills(Scenery& s, const Extent& e, Rgb colour, double height, std::vector<i
         }
 }
 
-// Slopes rising from the walls on both sides, a ridge along their tops. Planes, not boxes: one face each to
-// shade, and narrow enough to be cut into few cells.
+// Slopes rising on both sides a little beyond the walls, as long as the road. Planes, not boxes: one face
+// each to shade; and none of it behind the walls, where it would only be drawn over.
 void valley(Scenery& s, const Extent& e, Rgb colour) {
-    constexpr double kRise = 18, kWidth = 48;
+    constexpr double kRise = 18, kWidth = 40, kBeyond = 8, kFoot = 1.5;
     const double rise = kRise * kPi / 180;
-    const double length = e.length + 160;
     for (int side : {-1, 1}) {
-        double x = side * (e.wall + 1.5 + kWidth / 2 * std::cos(rise));
-        double y = kWidth / 2 * std::sin(rise) - 0.3;
-        s.solid("plane", {x, y, e.centre}, {kWidth, 1, length},
+        double x = side * (e.wall + kBeyond + kWidth / 2 * std::cos(rise));
+        double y = kFoot + kWidth / 2 * std::sin(rise);
+        s.solid("plane", {x, y, e.centre}, {kWidth, 1, e.length},
                 tinted(colour, {1, 1, 1}, side < 0 ? 0.95 : 1.0), {0, 0, side * kRise});
-        Dice& d = s.dice();
-        for (double z = e.back() - 60; z < e.front() + 100; z += d.in(60, 80)) {
-            double diameter = d.in(34, 50);
-            s.solid("sphere",
-                    {side * (e.wall + 1.5 + kWidth * std::cos(rise) - 5), kWidth * std::sin(rise) - 6, z},
-                    {diameter, diameter, diameter}, tinted(colour, {1, 1, 1}, 0.85), {0, 0, 0}, {1, 0.35, 1});
-        }
     }
 }
 
@@ -261,7 +253,7 @@ void palisade(Scenery& s, const Extent& e) {
 void banners(Scenery& s, const Extent& e) {
     const Rgb colours[] = {{0.78, 0.15, 0.1}, {0.95, 0.75, 0.2}, {0.2, 0.35, 0.7}};
     int n = 0;
-    for (double z = e.back() + 6; z < e.front(); z += 14)
+    for (double z = e.back() + 6; z < e.front(); z += 22)
         for (double side : {-1.0, 1.0}) {
             double x = side * (e.wall + 1.2);
             s.solid("cylinder", {x, 3.2, z}, {0.14, 6.4, 0.14}, {0.4, 0.3, 0.2});
@@ -274,7 +266,7 @@ void addProps(Scenery& s, const Extent& e, Props props) {
     int i = 0;
     switch (props) {
     case Props::Tents:
-        for (double z = e.back() + 15; z < e.front() + 10; z += d.in(14, 22), ++i)
+        for (double z = e.back() + 15; z < e.front() + 10; z += d.in(20, 30), ++i)
             tent(s, beyond(e, d, i, 4, 16, z), i % 3 == 0 ? Rgb{0.85, 0.82, 0.74} : Rgb{0.72, 0.2, 0.14},
                  {0.95, 0.78, 0.3});
         break;
