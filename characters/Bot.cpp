@@ -68,7 +68,7 @@ void Bot::EnemyCatch() {
 }
 
 GameObject* Bot::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Enemy", transform().position());
+    return Reach::nearest(world(), "Enemy", transform().position());
 }
 
 void Bot::BotAI() {
@@ -96,13 +96,14 @@ void Bot::BotAI() {
         return;
     }
     if (!EnemyClose) return;
-    if (!inRange() && seePlayer()) {
+    // In sight the soldier runs to the target and strikes it; out of sight it goes back to the hero, unless
+    // he swims.
+    const Reach reach(transform(), EnemyClose->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
-    } else if (Distance(transform().position(), EnemyClose->transform().position()) >
-               static_cast<float>(rangeOfTheView)) {
-        // The target is out of sight: back to the hero, unless he swims.
+    } else if (reach.lost()) {
         if (nearHero())
             stand();
         else if (Silah::Swimmming)
@@ -110,15 +111,6 @@ void Bot::BotAI() {
         else
             goToHero();
     }
-}
-
-bool Bot::inRange() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) < range;
-}
-
-bool Bot::seePlayer() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) <
-           static_cast<float>(rangeOfTheView);
 }
 
 // Without a hero to go to, the soldier stands where it is.
@@ -149,8 +141,7 @@ void Bot::chase() {
 
 void Bot::attack() {
     if (!EnemyClose) return;
-    Vec3 target = EnemyClose->transform().position();
-    transform().lookAt({target.x, transform().position().y, target.z});
+    Reach::face(transform(), EnemyClose->transform().position());
     if (anim) anim->play(attackClip.name);
     if (clipPast(anim.get(), attackClip, 0.9) && !impacted) {
         impacted = true;
@@ -191,12 +182,11 @@ void Bot::KanAksin() {
 }
 
 void Bot::OnCollisionEnter(Collision& collision) {
-    GameObject* other = collision.gameObject();
-    if (other && other->compareTag("Arrow")) world().destroy(*other);
+    removeArrow(world(), collision.gameObject());
 }
 
 void Bot::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().compareTag("Arrow")) world().destroy(other.gameObject());
+    removeArrow(world(), &other.gameObject());
 }
 
 STEPPE_COMPONENT(Bot)

@@ -7,7 +7,15 @@
 
 namespace steppe {
 
-GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from) {
+Reach::Reach(const Transform& self, const Transform& target, float range, int sight)
+    : distance_(distance(self.position(), target.position())), range_(range),
+      sight_(static_cast<float>(sight)) {}
+
+void Reach::face(Transform& self, Vec3 target) {
+    self.lookAt({target.x, self.position().y, target.z});
+}
+
+GameObject* Reach::nearest(const World& world, std::string_view tag, Vec3 from) {
     GameObject* closest = nullptr;
     float best = std::numeric_limits<float>::infinity();
     world.forEachWithTag(tag, [&](GameObject& candidate) {
@@ -67,6 +75,10 @@ void switchHitBox(BoxCollider* box, bool on) {
         hitBox->switchOn();
     else
         box->setEnabled(on);
+}
+
+void removeArrow(World& world, GameObject* other) {
+    if (other && other->compareTag("Arrow")) world.destroy(*other);
 }
 
 } // namespace steppe

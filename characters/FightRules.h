@@ -10,11 +10,31 @@ namespace steppe {
 
 class World;
 
-// The rules every fighting character shares: its target is the nearest object of a tag, and its strike and
-// death fall when a clip passes a share of its length.
+// The rules every fighting character shares: its target is the nearest object of a tag, it strikes within
+// its range and chases within its sight, and its strike and death fall when a clip passes a share of its
+// length.
 
-// The smallest squared distance wins; on a tie the first the tag search lists stays. None for an empty list.
-GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from);
+// A fighter's distance to its target, held against its striking range and its sight; both limits are strict.
+class Reach {
+public:
+    Reach(const Transform& self, const Transform& target, float range, int sight);
+
+    bool inRange() const { return distance_ < range_; }
+    bool seen() const { return distance_ < sight_; }
+    // On the very edge of sight the target is neither seen nor lost.
+    bool lost() const { return distance_ > sight_; }
+
+    // The smallest squared distance wins; on a tie the first the tag search lists stays. None for an empty
+    // list.
+    static GameObject* nearest(const World& world, std::string_view tag, Vec3 from);
+    // Turns about the vertical axis only: the target's x and z at one's own height.
+    static void face(Transform& self, Vec3 target);
+
+private:
+    float distance_ = 0;
+    float range_ = 0;
+    float sight_ = 0;
+};
 
 bool clipPlaying(const Animation* animation, const AnimationClip& clip);
 // The clip's time is past `share` of its length (in double precision).
@@ -35,5 +55,8 @@ void checkNoSide(const Component& character, ValidationReport& report);
 BoxCollider* ownHitBox(const GameObject& ally);
 // An ally's hit box: a combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
 void switchHitBox(BoxCollider* box, bool on);
+
+// Arrows that strike a character standing on no side are taken out of the scene.
+void removeArrow(World& world, GameObject* other);
 
 } // namespace steppe

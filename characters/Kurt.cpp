@@ -74,30 +74,21 @@ void Kurt::LateUpdate() {
         dieMethod();
         return;
     }
-    if (!inRange() && seePlayer()) {
+    // In sight the wolf runs to the nearest enemy and bites it; out of sight it goes back to the hero.
+    GameObject* target = FindClosestEnemy();
+    if (!target) return;
+    const Reach reach(transform(), target->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
-    } else if (GameObject* target = FindClosestEnemy();
-               target && distance(transform().position(), target->transform().position()) >
-                             static_cast<float>(rangeOfTheView)) {
+    } else if (reach.lost()) {
         follow();
     }
 }
 
 GameObject* Kurt::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Enemy", transform().position());
-}
-
-bool Kurt::inRange() const {
-    GameObject* target = FindClosestEnemy();
-    return target && distance(transform().position(), target->transform().position()) < range;
-}
-
-bool Kurt::seePlayer() const {
-    GameObject* target = FindClosestEnemy();
-    return target && distance(transform().position(), target->transform().position()) <
-                         static_cast<float>(rangeOfTheView);
+    return Reach::nearest(world(), "Enemy", transform().position());
 }
 
 Animation* Kurt::animation() const {

@@ -63,7 +63,7 @@ void Mob::EnemyCatch() {
 }
 
 GameObject* Mob::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Player", transform().position());
+    return Reach::nearest(world(), "Player", transform().position());
 }
 
 void Mob::EnemyAI() {
@@ -79,22 +79,15 @@ void Mob::EnemyAI() {
         return;
     }
     if (!EnemyClose) return;
-    if (!inRange() && seePlayer()) {
+    // In sight the soldier runs to the target and strikes it; out of sight it stands.
+    const Reach reach(transform(), EnemyClose->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
     } else if (_animation) {
         _animation->crossFade(idle.name);
     }
-}
-
-bool Mob::inRange() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) < range;
-}
-
-bool Mob::seePlayer() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) <
-           static_cast<float>(rangeOfTheView);
 }
 
 void Mob::chase() {
@@ -105,8 +98,7 @@ void Mob::chase() {
 
 void Mob::attack() {
     if (!EnemyClose) return;
-    Vec3 target = EnemyClose->transform().position();
-    transform().lookAt({target.x, transform().position().y, target.z});
+    Reach::face(transform(), EnemyClose->transform().position());
     if (_animation) _animation->play(attackClip.name);
     if (clipPast(_animation.get(), attackClip, 0.9) && !impacted) impacted = true;
 }

@@ -46,8 +46,6 @@ public:
 private:
     GameObject* FindClosestEnemy() const;
     void EnemyAI();
-    bool inRange() const;
-    bool seePlayer() const;
     void chase();
     void dieMethod();
     void arrowHit(const GameObject& other);

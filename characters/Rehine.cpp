@@ -48,42 +48,30 @@ void Rehine::LateUpdate() {
         return;
     }
     if (!player) return;
-    if (!near() && seen()) {
+    // In sight the hostage walks to the hero and, beside him, plays its clip; out of sight it stands.
+    const Reach reach(transform(), player->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         follow();
-    } else if (seen()) {
+    } else if (reach.seen()) {
         attack();
     } else if (Animation* clips = animation()) {
         clips->crossFade(idle.name);
     }
 }
 
-bool Rehine::near() const {
-    return distance(transform().position(), player->transform().position()) < range;
-}
-
-bool Rehine::seen() const {
-    return distance(transform().position(), player->transform().position()) <
-           static_cast<float>(rangeOfTheView);
-}
-
 Animation* Rehine::animation() const {
     return getComponent<Animation>();
 }
 
-void Rehine::faceHero() {
-    Vec3 hero = player->transform().position();
-    transform().lookAt({hero.x, transform().position().y, hero.z});
-}
-
 void Rehine::follow() {
-    faceHero();
+    Reach::face(transform(), player->transform().position());
     if (controller) controller->simpleMove(transform().forward() * speed);
     if (Animation* clips = animation()) clips->crossFade(run.name);
 }
 
 void Rehine::attack() {
     if (!player) return;
-    faceHero();
+    Reach::face(transform(), player->transform().position());
     Animation* clips = animation();
     if (clips) clips->play(attackClip.name);
     if (clipPast(clips, attackClip, 0.9) && !impacted) {

@@ -53,7 +53,7 @@ void Wolf::EnemyCatch() {
 }
 
 GameObject* Wolf::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Enemy", transform().position());
+    return Reach::nearest(world(), "Enemy", transform().position());
 }
 
 void Wolf::BotAI() {
@@ -73,13 +73,14 @@ void Wolf::BotAI() {
         return;
     }
     if (!EnemyClose) return;
-    if (!inRange() && seePlayer()) {
+    // In sight the wolf runs to the target and bites it; out of sight it goes back to the hero, unless he
+    // swims.
+    const Reach reach(transform(), EnemyClose->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
-    } else if (Distance(transform().position(), EnemyClose->transform().position()) >
-               static_cast<float>(rangeOfTheView)) {
-        // The target is out of sight: back to the hero, unless he swims.
+    } else if (reach.lost()) {
         if (nearHero()) {
             setStoppingDistance(range2 - 0.1f);
             stand();
@@ -90,15 +91,6 @@ void Wolf::BotAI() {
             goToHero();
         }
     }
-}
-
-bool Wolf::inRange() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) < range;
-}
-
-bool Wolf::seePlayer() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) <
-           static_cast<float>(rangeOfTheView);
 }
 
 // Without a hero to go to, the wolf stands where it is.
@@ -141,8 +133,7 @@ void Wolf::chase() {
 
 void Wolf::attack() {
     if (!EnemyClose) return;
-    Vec3 target = EnemyClose->transform().position();
-    transform().lookAt({target.x, transform().position().y, target.z});
+    Reach::face(transform(), EnemyClose->transform().position());
     if (!anim) return;
     anim->setTrigger("Attack");
     if (anim->normalizedTime() > 0.9f && !impacted) {
@@ -163,12 +154,11 @@ float Wolf::Distance(Vec3 a, Vec3 b) {
 }
 
 void Wolf::OnCollisionEnter(Collision& collision) {
-    GameObject* other = collision.gameObject();
-    if (other && other->compareTag("Arrow")) world().destroy(*other);
+    removeArrow(world(), collision.gameObject());
 }
 
 void Wolf::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().compareTag("Arrow")) world().destroy(other.gameObject());
+    removeArrow(world(), &other.gameObject());
 }
 
 STEPPE_COMPONENT(Wolf)

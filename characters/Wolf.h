@@ -40,8 +40,6 @@ public:
 
 private:
     GameObject* FindClosestEnemy() const;
-    bool inRange() const;
-    bool seePlayer() const;
     void chase();
     void dieMethod();
     bool nearHero() const;

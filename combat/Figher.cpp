@@ -1,5 +1,6 @@
 #include "combat/Figher.h"
 
+#include "characters/FightRules.h"
 #include "characters/Mob.h"
 #include "combat/ArrowManager.h"
 #include "combat/DusmanaBak.h"
@@ -150,11 +151,6 @@ void trigger(const Ref<Button>& button, const char* name) {
 
 void setInteractable(const Ref<Button>& button, bool value) {
     if (button) button->setInteractable(value);
-}
-
-// Turns about the vertical axis only: the target's x and z at one's own height.
-void face(Transform& self, Vec3 target) {
-    self.lookAt({target.x, self.position().y, target.z});
 }
 
 // Every key that reads 1 overwrites the value, so the last one listed wins.
@@ -345,7 +341,7 @@ GameObject* Figher::FindClosestEnemy() const {
 void Figher::DusmanaBak() {
     GameObject* enemy = FindClosestEnemy();
     if (enemy && distance(enemy->transform().position(), transform().position()) <= range2)
-        face(transform(), enemy->transform().position());
+        Reach::face(transform(), enemy->transform().position());
 }
 
 namespace {
@@ -414,7 +410,7 @@ void Figher::Bow() {
             attack = attackArrow;
             Gaza = Gaza3;
             playOnce(attackArrow.name);
-            face(transform(), target);
+            Reach::face(transform(), target);
             ThirdPersonController::attack = true;
             if (Soundtimer > 3) playSound(gameObject(), Gaza);
             if (arrows >= 1 && dying) shootArrow();
