@@ -223,8 +223,9 @@ void Figher::playOnce(const std::string& clip) {
 }
 
 void Figher::LateUpdate() {
+    // Health never reads below zero.
     heal = std::max(heal, 0.0f);
-
+    // In a sword attack the special buttons stay off until its clip is 87% through.
     if (!Mounted && attackPlaying()) {
         setInteractable(Saldir2, false);
         setInteractable(Saldir3, false);
@@ -236,11 +237,11 @@ void Figher::LateUpdate() {
             setInteractable(Saldir4, true);
         }
     }
-
+    // The special-attack and cry timers run down.
     float delta = static_cast<float>(time().deltaTime);
     for (float* timer : {&timer1, &timer2, &timer3, &Soundtimer})
         if (*timer > 0) *timer -= delta;
-
+    // A hurt hero alive gets a fortieth of his health back every 10 s.
     if (CanZamani >= 0 && heal >= 1 && heal < static_cast<float>(healBase)) {
         CanZamani += delta;
         if (CanZamani >= 10 && dying) {
@@ -248,7 +249,7 @@ void Figher::LateUpdate() {
             CanZamani = 0;
         }
     }
-
+    // At no health the hero fights no more; in the saddle his death runs at once.
     if (heal <= 0 && Mounted) {
         heal = 0;
         dying = false;
@@ -258,7 +259,7 @@ void Figher::LateUpdate() {
         heal = 0;
         dying = false;
     }
-
+    // Requests: the first ready attack starts, with its clip, cry, damage and button.
     struct SwordAttack {
         bool& request;
         bool ready;
@@ -281,7 +282,7 @@ void Figher::LateUpdate() {
         DusmanaBak();
         if (a.button) trigger(*a.button, "Pressed");
     }
-
+    // Once the sword clip is over the hero may attack again.
     if (!Mounted && !attackPlaying()) {
         ThirdPersonController::attack = false;
         ses = true;
@@ -291,7 +292,7 @@ void Figher::LateUpdate() {
         trigger(Saldir3, "Normal");
         trigger(Saldir4, "Normal");
     }
-
+    // The hit sound follows 0.2 s into a sword attack.
     if (!Mounted && ses && attackPlaying()) {
         invoke("sesver", 0.2);
         ses = false;
@@ -393,38 +394,24 @@ void Figher::shootArrow() {
 
 void Figher::Bow() {
     if (Soundtimer <= 0) Soundtimer = 3.2f;
+    // One shot at a time, and none once dying.
+    if (ThirdPersonController::attack || impacted || !dying) return;
     int arrows = theAM ? static_cast<int>(theAM->currentOk) : 0;
     GameObject* enemy = FindClosestEnemy();
-    if (enemy) {
-        Vec3 target = enemy->transform().position();
-        if (distance(target, transform().position()) >= 30 && !ThirdPersonController::attack && !impacted &&
-            dying) {
-            attack = attackArrow;
-            Gaza = Gaza3;
-            playOnce(attackArrow.name);
-            ThirdPersonController::attack = true;
-            if (arrows >= 1 && dying) shootArrow();
-        }
-        if (distance(target, transform().position()) < 30 && !ThirdPersonController::attack && !impacted &&
-            dying) {
-            attack = attackArrow;
-            Gaza = Gaza3;
-            playOnce(attackArrow.name);
-            Reach::face(transform(), target);
-            ThirdPersonController::attack = true;
-            if (Soundtimer > 3) playSound(gameObject(), Gaza);
-            if (arrows >= 1 && dying) shootArrow();
-            restartCountDown();
-            impacted = true;
-        }
-        return;
-    }
-    if (!ThirdPersonController::attack && !impacted && dying) {
-        attack = attackArrow;
-        Gaza = Gaza3;
-        playOnce(attackArrow.name);
-        ThirdPersonController::attack = true;
-        if (arrows >= 1) shootArrow();
+    const bool near = enemy && distance(enemy->transform().position(), transform().position()) < 30;
+    // The bow clip plays; an enemy within 30 is faced and cried at.
+    attack = attackArrow;
+    Gaza = Gaza3;
+    playOnce(attackArrow.name);
+    if (near) Reach::face(transform(), enemy->transform().position());
+    ThirdPersonController::attack = true;
+    if (near && Soundtimer > 3) playSound(gameObject(), Gaza);
+    // The arrow flies if one is left.
+    if (arrows >= 1) shootArrow();
+    // A shot at a near enemy opens combat and is its strike.
+    if (near) {
+        restartCountDown();
+        impacted = true;
     }
 }
 

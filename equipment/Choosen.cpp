@@ -40,16 +40,16 @@ void setShown(const ObjectRef& object, bool shown) {
 
 void Choosen::Start() {
     GuardedStore& guarded = world().service<StoreService>().guarded();
-    // 1. The hero stored.
+    // The stored hero.
     if (guarded.getInt("Selvar") == 1)
         SelvarSec();
     else if (guarded.getInt("Kemrin") == 1)
         KemrinSec();
     else
         TarvanSec();
-    // 2. Not offered again until the player pages.
+    // Not offered again until the player pages.
     setShown(SecimButton, false);
-    // 3. The bow model.
+    // The chosen bow's model.
     bool secondBow = guarded.getInt("Yay2") == 1 && Yay2;
     setShown(Yay2, secondBow);
     setShown(Yay1, !secondBow);

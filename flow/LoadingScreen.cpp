@@ -59,7 +59,7 @@ void LoadingScreen::OnEnable() {
 }
 
 void LoadingScreen::LoadScene(World& world, std::string_view sceneName) {
-    // 1. Made once, on first use, and kept for every later change.
+    // The screen is made once, on first use, and kept for every later change.
     if (!instance) {
         GameObject* screenTemplate = world.loadTemplate("LoadingScreen");
         if (!screenTemplate) return;
@@ -72,9 +72,9 @@ void LoadingScreen::LoadScene(World& world, std::string_view sceneName) {
             return;
         }
     }
-    // 2. Shown, with a background drawn afresh.
+    // Shown, with a background drawn afresh.
     instance->gameObject().setActive(true);
-    // 3. The next scene loads behind the closed gate. A name the engine refuses leaves no screen hanging.
+    // The next scene loads behind the closed gate. A name the engine refuses leaves no screen hanging.
     instance->loadingProcess = world.scenes().loadSceneAsync(sceneName);
     if (!instance->loadingProcess) {
         instance->gameObject().setActive(false);

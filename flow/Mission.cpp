@@ -116,41 +116,41 @@ bool Mission::companionChosen() {
 }
 
 void Mission::Start() {
-    // 1. The companion goes unless chosen; chosen, it comes when this level asks for it.
+    // The companion goes unless chosen; chosen, it comes when this level asks for it.
     if (!companionChosen()) {
         if (Bozkurt) Bozkurt->setActive(false);
     } else if (BozkurtAcik) {
         if (Bozkurt) Bozkurt->setActive(true);
     }
-    // 2. The map starts closed.
+    // The map starts closed.
     Acik2 = true;
-    // 3. The first step opens 3 s in.
+    // The first step opens 3 s in.
     invoke("AcKapat", 3);
-    // 4. Step 1 in the chosen language.
+    // Step 1 in the chosen language.
     if (GorevText) GorevText->setText(step(1));
-    // 5.
+    // The panel counts as closed, on step 1.
     acik = false;
     grvint = 1;
-    // 6. And closes at 13 s.
+    // The panel closes at 13 s.
     invoke("Kapat", 13);
 }
 
 void Mission::GelecekGorev() {
-    // 1. A pending AcKapat stays.
+    // Only the pending close is called off; a pending AcKapat stays.
     cancelInvoke("Kapat");
-    // 2. The next step; after the tenth the panel is empty.
+    // The next step; after the tenth the panel is empty.
     if (GorevText) {
         if (grvint >= 1 && grvint <= 9)
             GorevText->setText(step(grvint + 1));
         else if (grvint == 10)
             GorevText->setText("");
     }
-    // 3.
+    // On to the step after.
     ++grvint;
-    // 4.
+    // The panel opens.
     if (Gorev) Gorev->setActive(true);
     acik = true;
-    // 5.
+    // And closes 10 s later.
     invoke("Kapat", 10);
 }
 
