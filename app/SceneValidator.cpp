@@ -73,9 +73,10 @@ int SceneValidator::run(const std::vector<std::filesystem::path>& files,
                 continue;
             }
             Json document = JsonFile::read(file);
-            // A template file is one object; a scene has an "objects" list. `{}` is neither, as the game
-            // says.
-            bool isTemplate = document.is_object() && !document.empty() && !document.contains("objects");
+            // A template file is one object; a scene has an "objects" list or includes parts. `{}` is
+            // neither, as the game says.
+            bool isTemplate = document.is_object() && !document.empty() && !document.contains("objects") &&
+                              !document.contains("include");
             BuiltScene built =
                 isTemplate ? builder.buildScene(Json{{"objects", Json::array({document})}}, file.string())
                            : builder.buildScene(document, file.string());

@@ -4,6 +4,7 @@
 #include "app/GameSetup.h"
 #include "app/InputScript.h"
 #include "app/Recorder.h"
+#include "app/SceneWatch.h"
 #include "platform/device/Device.h"
 #include "platform/device/SystemLinkOpener.h"
 #include "platform/engine/SceneBuilder.h"
@@ -81,7 +82,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
     // A player watching the bot play; the window's own input still reaches the game beside it.
     if (options.autoplay) world.service<Autoplay>().setReport(std::cout);
     Recorder* recorder = nullptr;
-    if (!options.record.empty() || !windowOptions.noRecord) {
+    if (!options.record.empty() || (!windowOptions.noRecord && !windowOptions.watch)) {
         const bool asked = !options.record.empty();
         const std::filesystem::path folder = asked ? options.record : Recorder::newFolder(options.dataDir);
         recorder = &world.service<Recorder>();
@@ -96,6 +97,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
         }
     }
     GameSetup::startScene(world, *firstScene);
+    std::optional<SceneWatch> watch;
+    if (windowOptions.watch) watch.emplace(world, options.scene);
 
     const int screenshotFrame = std::max(1, options.frames.value_or(1));
     const double dt = 1.0 / options.fps;
@@ -139,6 +142,8 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             if (world.service<Device>().quitRequested()) ended = true;
             if (options.seconds && world.time().unscaledTime >= *options.seconds - 1e-9) ended = true;
         }
+        // Only a load tried anew changes the notice, so the save's own notice is not cleared every frame.
+        if (watch && watch->poll()) renderer.notice(watch->notice());
         world.draw();
         if (screenshot && world.time().frameCount >= screenshotFrame) {
             if (!window->writePng(windowOptions.screenshot)) {

@@ -15,6 +15,9 @@ struct WindowedOptions {
     bool showFps = false;
     // Test only: raw SDL events pushed into SDL's queue at given display frames.
     std::filesystem::path sdlEvents;
+    // Loads the start scene again whenever its file is saved; a refused save is shown and the last good
+    // scene plays on. A watched session is not recorded: a replay could not know of the edits.
+    bool watch = false;
 };
 
 // Runs the game in a window: the same world, scenes and fixed frame time as the headless runner, with the

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     app.add_flag("--no-record", window.noRecord, "Do not record the session");
     app.add_flag("--show-fps", window.showFps, "Show the frame rate from the start (F3 toggles it)");
     app.add_option("--sdl-events", window.sdlEvents, "Test only: raw SDL events pushed at given frames");
+    app.add_flag("--watch", window.watch, "Load the scene again whenever its file is saved");
 
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
     std::vector<std::filesystem::path> files;
@@ -111,6 +112,14 @@ int main(int argc, char** argv) {
     }
     if (headless && window.noRecord) {
         std::cerr << "error: --no-record is the window's; a headless run records only with --record DIR\n";
+        return 2;
+    }
+    if (headless && window.watch) {
+        std::cerr << "error: --watch is the window's: it loads the scene again as you edit it\n";
+        return 2;
+    }
+    if (window.watch && !options.record.empty()) {
+        std::cerr << "error: --watch cannot go with --record: a replay could not know of the edits\n";
         return 2;
     }
     if (headless && window.showFps) {

@@ -33,7 +33,7 @@ scripts/install-deps.sh
 phase "release build"
 scripts/build.sh
 
-# The sanitizer tree (scripts/build-sanitizers.sh). SOAK_LEVELS (10 by default: nine visits to the menu
+# The sanitizer tree (scripts/build-sanitizers.sh). SOAK_LEVELS (all sixty by default: every visit to the menu
 # compared with the second) and FUZZ_SECONDS (60) shorten or lengthen its parts.
 phase "sanitizer build"
 scripts/build-sanitizers.sh
@@ -69,7 +69,7 @@ phase "suite"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
 phase "sanitizer suite"
-soak_levels=${SOAK_LEVELS:-10}
+soak_levels=${SOAK_LEVELS:-60}
 echo "the soak plays $soak_levels level(s) of the campaign here (SOAK_LEVELS; the release bot below plays them all)"
 # Mesa's driver stays loaded (preloaded) so that what it keeps for the process's life is still named at exit
 # and meets the suppressions, instead of showing as leaks of an unloaded library.

@@ -143,19 +143,19 @@ Json SceneInclude::expand(const Json& scene, const std::filesystem::path& conten
             fault(e.what());
         }
     }
-    Json expanded = Json::object();
-    if (scene.contains("settings") && scene["settings"].is_object())
-        mergeSettings(settings, scene["settings"]);
-    if (!settings.empty() || scene.contains("settings"))
-        expanded["settings"] =
-            scene.contains("settings") && !scene["settings"].is_object() ? scene["settings"] : settings;
-    if (scene.contains("objects") && scene["objects"].is_array())
-        for (const Json& object : scene["objects"])
-            objects.push_back(object);
-    expanded["objects"] =
-        scene.contains("objects") && !scene["objects"].is_array() ? scene["objects"] : objects;
-    for (auto& [key, value] : scene.items())
-        if (key != "include" && key != "settings" && key != "objects") expanded[key] = value;
+    // The scene's own settings and objects come last; malformed ones are left for the builder to refuse.
+    Json expanded = scene;
+    expanded.erase("include");
+    if (!scene.contains("settings") || scene["settings"].is_object()) {
+        if (scene.contains("settings")) mergeSettings(settings, scene["settings"]);
+        if (!settings.empty()) expanded["settings"] = settings;
+    }
+    if (!scene.contains("objects") || scene["objects"].is_array()) {
+        if (scene.contains("objects"))
+            for (const Json& object : scene["objects"])
+                objects.push_back(object);
+        expanded["objects"] = objects;
+    }
     return expanded;
 }
 

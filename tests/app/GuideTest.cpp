@@ -100,14 +100,18 @@ TEST(Guide, TheScenesGuideBuildsALevelThatValidatesAndTheBotWins) {
     EXPECT_NE(won.output.find("autoplay: Camp won in "), std::string::npos) << won.output;
     EXPECT_NE(won.output.find("ended by won"), std::string::npos) << won.output;
 
-    // Left alone within the soldiers' sight, the hero falls: the run ends at the game over.
+    // Two soldiers no sword can fell, close by and striking hard: the bot loses, tells it, and the run ends
+    // at the game over.
     Json close = guide.scene;
     for (Json& include : close["include"])
-        if (include.is_object()) include["with"].update({{"z", 3}, {"strike", 60}});
+        if (include.is_object())
+            include["with"].update(
+                {{"z", 3}, {"strike", 100}, {"health", 1000000}, {"sight", 30}, {"speed", 5}});
     std::ofstream(temp.path / "Ambush.json") << close.dump();
     RunResult lost =
-        runSteppe("--headless --scene " + (temp.path / "Ambush.json").string() + " --until lost");
+        runSteppe("--headless --scene " + (temp.path / "Ambush.json").string() + " --autoplay --until lost");
     EXPECT_EQ(lost.exitCode, 0) << lost.output;
+    EXPECT_NE(lost.output.find("autoplay: Ambush lost after "), std::string::npos) << lost.output;
     EXPECT_NE(lost.output.find("summary: scene Ambush"), std::string::npos) << lost.output;
     EXPECT_NE(lost.output.find("ended by lost"), std::string::npos) << lost.output;
 }

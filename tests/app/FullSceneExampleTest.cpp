@@ -1,5 +1,5 @@
-// The README's example scene, taken from the README as it stands, plays: the hero walks under the axes,
-// the camera follows him, and his strikes bring the soldier down.
+// The scene guide's hero written out in full, taken from docs/scenes.md as it stands, plays: the hero walks
+// under the axes, the camera follows him, and his strikes bring the soldier down.
 #include "tests/support/RunSteppe.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +17,27 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// The first indented block that opens a scene, its indent taken off.
+// The ```json block after the guide's "<!-- a hero written out in full -->" line.
 std::string exampleScene() {
-    std::ifstream in(fs::path(STEPPE_SOURCE_DIR) / "README.md");
+    std::ifstream in(fs::path(STEPPE_SOURCE_DIR) / "docs" / "scenes.md");
     std::string line, block;
-    bool inside = false;
+    bool marked = false, inside = false;
     while (std::getline(in, line)) {
-        if (!inside && line.starts_with("    {\"settings\"")) inside = true;
+        if (line == "<!-- a hero written out in full -->") marked = true;
+        if (marked && !inside && line == "```json") {
+            inside = true;
+            continue;
+        }
         if (!inside) continue;
-        if (!line.starts_with("    ")) break;
-        block += line.substr(4) + "\n";
+        if (line == "```") break;
+        block += line + "\n";
     }
     return block;
 }
 
-TEST(ReadmeExample, TheHeroWalksIsFollowedAndFightsTheSoldier) {
+TEST(FullSceneExample, TheHeroWalksIsFollowedAndFightsTheSoldier) {
     std::string scene = exampleScene();
-    ASSERT_FALSE(scene.empty()) << "README.md has no example scene";
+    ASSERT_FALSE(scene.empty()) << "docs/scenes.md has no hero written out in full";
     ASSERT_TRUE(Json::accept(scene));
     TempDir dir;
     fs::path file = dir.path / "Example.json";
