@@ -1,7 +1,7 @@
 #include "characters/Bot.h"
 
 #include "characters/FightRules.h"
-#include "equipment/Silah.h"
+#include "core/SharedFlags.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
@@ -106,7 +106,7 @@ void Bot::BotAI() {
     } else if (reach.lost()) {
         if (nearHero())
             stand();
-        else if (Silah::Swimmming)
+        else if (SilahShared::Swimmming)
             stand();
         else
             goToHero();

@@ -2,7 +2,7 @@
 
 #include "characters/ArrowDamage.h"
 #include "characters/FightRules.h"
-#include "combat/CanBari.h"
+#include "core/SharedFlags.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
 #include "platform/storage/StoreService.h"
@@ -109,7 +109,7 @@ void Mob::dieMethod() {
     gameObject().setTag("Untagged");
     if (_animation) _animation->play(dead.name);
     if (clipPast(_animation.get(), dead, 0.9)) {
-        CanBari::experience += 1.0f;
+        CanBariShared::experience += 1.0f;
         world().destroy(gameObject());
     }
 }

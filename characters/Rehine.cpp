@@ -1,7 +1,7 @@
 #include "characters/Rehine.h"
 
 #include "characters/FightRules.h"
-#include "combat/CanBari.h"
+#include "core/SharedFlags.h"
 #include "platform/animation/Animation.h"
 #include "platform/engine/World.h"
 
@@ -86,7 +86,7 @@ void Rehine::dieMethod() {
     Animation* clips = animation();
     if (clips) clips->play(dead.name);
     if (clipPast(clips, dead, 0.9)) {
-        CanBari::experience += 1.0f;
+        CanBariShared::experience += 1.0f;
         world().destroy(gameObject());
     }
 }

@@ -1,7 +1,7 @@
 #include "characters/Wolf.h"
 
 #include "characters/FightRules.h"
-#include "equipment/Silah.h"
+#include "core/SharedFlags.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
@@ -84,7 +84,7 @@ void Wolf::BotAI() {
         if (nearHero()) {
             setStoppingDistance(range2 - 0.1f);
             stand();
-        } else if (Silah::Swimmming) {
+        } else if (SilahShared::Swimmming) {
             stand();
         } else {
             setStoppingDistance(range2 - 0.1f);

@@ -2,7 +2,6 @@
 
 #include "core/LevelOutcome.h"
 #include "core/MoneyManager.h"
-#include "equipment/Silah.h"
 #include "platform/animation/Animator.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/combatkit/MeleeInput.h"
@@ -94,7 +93,7 @@ void CanBari::Start() {
     experience = 0;
     ExpUpdate();
     Saldirim1 = Saldirim2 = Saldirim3 = Saldirim4 = false;
-    if (Silah::Mount) return;
+    if (SilahShared::Mount) return;
     Saldir2 = buttonNamed(world(), "Saldir2");
     Saldir3 = buttonNamed(world(), "Saldir3");
     Saldir4 = buttonNamed(world(), "Saldir4");
@@ -124,7 +123,7 @@ void CanBari::Saldiri4() {
 }
 
 void CanBari::Saldirma() {
-    if (Silah::Mount) return;
+    if (SilahShared::Mount) return;
     if (Saldirim1) Saldirim1 = false;
     struct Row {
         bool& selected;
