@@ -1,6 +1,7 @@
 #include "equipment/RandomSkin.h"
 
 #include "platform/engine/World.h"
+#include "render/Shape.h"
 
 namespace steppe {
 
