@@ -40,9 +40,9 @@ float alphaOf(const Ref<Graphic>& graphic) {
 } // namespace
 
 LoadingScreen::~LoadingScreen() {
-    if (named_ != this) return;
-    instance.reset();
-    named_ = nullptr;
+    // Compared by handle, not resolved: the world may be tearing down. A handle left behind would outlive
+    // the world it points into (tests run several).
+    if (instance == Ref<LoadingScreen>(this)) instance.reset();
 }
 
 void LoadingScreen::Awake() {
@@ -66,7 +66,6 @@ void LoadingScreen::LoadScene(World& world, std::string_view sceneName) {
         GameObject& screen = world.instantiate(*screenTemplate);
         world.keepAcrossScenes(screen);
         instance = screen.getComponent<LoadingScreen>();
-        named_ = instance.get();
         if (!instance) {
             world.log().error("the LoadingScreen template has no LoadingScreen");
             return;
