@@ -1,6 +1,7 @@
 #include "combat/ArrowManager.h"
 
 #include "core/SharedFlags.h"
+#include "core/Show.h"
 #include "platform/combatkit/ItemManager.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
@@ -8,14 +9,6 @@
 #include "platform/storage/StoreService.h"
 
 namespace steppe {
-
-namespace {
-
-void show(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-} // namespace
 
 void ArrowManager::describe(Describe<ArrowManager>& d) {
     d.field("currentOk", &ArrowManager::currentOk);

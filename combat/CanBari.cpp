@@ -1,5 +1,7 @@
 #include "combat/CanBari.h"
 
+#include "combat/AttackButton.h"
+#include "core/HeroObject.h"
 #include "core/LevelOutcome.h"
 #include "core/MoneyManager.h"
 #include "platform/animation/Animator.h"
@@ -61,24 +63,6 @@ void CanBari::describe(Describe<CanBari>& d) {
 }
 
 namespace {
-
-void trigger(const Ref<Button>& button, const char* name) {
-    if (button && button->animator) button->animator->setTrigger(name);
-}
-
-void setInteractable(const Ref<Button>& button, bool value) {
-    if (button) button->setInteractable(value);
-}
-
-Ref<Button> buttonNamed(World& world, std::string_view name) {
-    GameObject* object = world.find(name);
-    return object ? Ref<Button>(object->getComponent<Button>()) : Ref<Button>();
-}
-
-ObjectRef heroObject(World& world) {
-    auto* controller = world.findObjectOfType<HeroController>();
-    return controller ? ObjectRef(&controller->gameObject()) : ObjectRef();
-}
 
 void setBarScale(const Ref<Image>& bar, float fraction) {
     if (bar) bar->transform().setLocalScale({fraction, 1, 1});

@@ -3,6 +3,7 @@
 #include "characters/FightRules.h"
 #include "characters/Mob.h"
 #include "combat/ArrowManager.h"
+#include "combat/AttackButton.h"
 #include "combat/DusmanaBak.h"
 #include "combat/ThirdPersonController.h"
 #include "combat/atak.h"
@@ -139,19 +140,6 @@ void Figher::describe(Describe<Figher>& d) {
 }
 
 namespace {
-
-Ref<Button> buttonNamed(World& world, std::string_view name) {
-    GameObject* object = world.find(name);
-    return object ? Ref<Button>(object->getComponent<Button>()) : Ref<Button>();
-}
-
-void trigger(const Ref<Button>& button, const char* name) {
-    if (button && button->animator) button->animator->setTrigger(name);
-}
-
-void setInteractable(const Ref<Button>& button, bool value) {
-    if (button) button->setInteractable(value);
-}
 
 // Every key that reads 1 overwrites the value, so the last one listed wins.
 struct KeyValue {

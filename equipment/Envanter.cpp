@@ -1,6 +1,7 @@
 #include "equipment/Envanter.h"
 
 #include "combat/ThirdPersonController.h"
+#include "core/Show.h"
 #include "flow/Gorev.h"
 #include "flow/Mission.h"
 #include "platform/engine/SceneView.h"
@@ -41,10 +42,6 @@ constexpr std::array<Model, 4> kOthers = {{{&Envanter::Yay1, "Yay1", "Yay1"},
                                            {&Envanter::Yay2, "Yay2", "Yay2"},
                                            {&Envanter::YayCantasi, "YayCantasi", nullptr},
                                            {&Envanter::Bozkurt, "Bozkurt", "Bozkurt"}}};
-
-void show(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
 
 // The mission behaviours read the companion's key before the loadout does.
 void checkOrder(const Envanter& loadout, const SceneView& scene, ValidationReport& report) {

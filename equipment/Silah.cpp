@@ -3,6 +3,7 @@
 #include "combat/ArrowManager.h"
 #include "combat/CanBari.h"
 #include "combat/Figher.h"
+#include "core/Show.h"
 #include "platform/animation/Animator.h"
 #include "platform/combatkit/BowController.h"
 #include "platform/combatkit/ItemManager.h"
@@ -111,10 +112,6 @@ constexpr std::array<KeyId, 7> kShields = {{{"Kalkan1", 29},
                                             {"Kalkan5", 33},
                                             {"Kalkan6", 1},
                                             {"Kalkan7", 2}}};
-
-void show(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
 
 // Without any other of its family chosen, the first item is the one carried.
 void defaultFirst(PlainStore& plain, std::span<const KeyId> family) {

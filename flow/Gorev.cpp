@@ -1,5 +1,6 @@
 #include "flow/Gorev.h"
 
+#include "core/Show.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
 
@@ -24,10 +25,6 @@ void Gorev::describe(Describe<Gorev>& d) {
 }
 
 namespace {
-
-void show(const ObjectRef& panel, bool shown) {
-    if (panel) panel->setActive(shown);
-}
 
 // A panel's toggle: an open panel (flag false) closes, a closed one opens.
 void toggle(const ObjectRef& panel, bool& closed) {
