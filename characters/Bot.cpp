@@ -62,13 +62,7 @@ void Bot::Start() {
 }
 
 void Bot::EnemyCatch() {
-    GameObject* found = FindClosestEnemy();
-    EnemyClose = found;
-    targetFound_ = found != nullptr;
-}
-
-GameObject* Bot::FindClosestEnemy() const {
-    return Reach::nearest(world(), "Enemy", transform().position());
+    targetFound_ = Reach::search(*this, "Enemy", EnemyClose);
 }
 
 void Bot::BotAI() {

@@ -51,7 +51,6 @@ public:
     static void describe(Describe<Bot>& d);
 
 private:
-    GameObject* FindClosestEnemy() const;
     void chase();
     void dieMethod();
     bool nearHero() const;

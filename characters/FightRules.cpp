@@ -11,6 +11,12 @@ Reach::Reach(const Transform& self, const Transform& target, float range, int si
     : distance_(distance(self.position(), target.position())), range_(range),
       sight_(static_cast<float>(sight)) {}
 
+bool Reach::search(const Component& self, std::string_view tag, ObjectRef& target) {
+    GameObject* found = nearest(self.world(), tag, self.transform().position());
+    target = found;
+    return found != nullptr;
+}
+
 void Reach::face(Transform& self, Vec3 target) {
     self.lookAt({target.x, self.position().y, target.z});
 }

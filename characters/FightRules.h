@@ -30,6 +30,10 @@ public:
     // Turns about the vertical axis only: the target's x and z at one's own height.
     static void face(Transform& self, Vec3 target);
 
+    // Looks for the nearest object of `tag` to `self` and keeps it in `target`; tells whether one was found,
+    // which outlives the target itself until the next search.
+    static bool search(const Component& self, std::string_view tag, ObjectRef& target);
+
 private:
     float distance_ = 0;
     float range_ = 0;

@@ -57,13 +57,7 @@ void Mob::Start() {
 }
 
 void Mob::EnemyCatch() {
-    GameObject* found = FindClosestEnemy();
-    EnemyClose = found;
-    targetFound_ = found != nullptr;
-}
-
-GameObject* Mob::FindClosestEnemy() const {
-    return Reach::nearest(world(), "Player", transform().position());
+    targetFound_ = Reach::search(*this, "Player", EnemyClose);
 }
 
 void Mob::EnemyAI() {

@@ -44,7 +44,6 @@ public:
     static void describe(Describe<Mob>& d);
 
 private:
-    GameObject* FindClosestEnemy() const;
     void EnemyAI();
     void chase();
     void dieMethod();

@@ -47,13 +47,7 @@ void Wolf::Start() {
 }
 
 void Wolf::EnemyCatch() {
-    GameObject* found = FindClosestEnemy();
-    EnemyClose = found;
-    targetFound_ = found != nullptr;
-}
-
-GameObject* Wolf::FindClosestEnemy() const {
-    return Reach::nearest(world(), "Enemy", transform().position());
+    targetFound_ = Reach::search(*this, "Enemy", EnemyClose);
 }
 
 void Wolf::BotAI() {

@@ -39,7 +39,6 @@ public:
     static void describe(Describe<Wolf>& d);
 
 private:
-    GameObject* FindClosestEnemy() const;
     void chase();
     void dieMethod();
     bool nearHero() const;
