@@ -9,6 +9,7 @@ namespace steppe {
 bool MemoryLog::open(World& world, const std::filesystem::path& file) {
     out_.open(file, std::ios::out | std::ios::trunc);
     if (!out_) return false;
+    file_ = file;
     world_ = &world;
     world.trace().addListener([activated = activated_](const Trace::Line& line) {
         if (line["kind"] == "scene" && line["op"] == "activate") *activated = true;
@@ -30,8 +31,16 @@ void MemoryLog::frameDone() {
                                 {"delayedCalls", counts.delayedCalls},
                                 {"routines", counts.routines}};
     if (auto resident = world_->service<Device>().residentBytes()) line["residentBytes"] = *resident;
-    out_ << line.dump() << '\n' << std::flush;
-    failed_ = !out_;
+    const std::string text = line.dump() + '\n';
+    out_ << text << std::flush;
+    if (out_) {
+        whole_ += text.size();
+        return;
+    }
+    failed_ = true;
+    out_.close();
+    std::error_code ignored;
+    std::filesystem::resize_file(file_, whole_, ignored);
 }
 
 } // namespace steppe

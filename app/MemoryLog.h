@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,12 +18,14 @@ public:
     bool open(World& world, const std::filesystem::path& file);
     // Called after every frame.
     void frameDone();
-    // A line could not be written whole (a full disk): the log stops there.
+    // A line could not be written whole (a full disk): the log stops there, cut back to its last whole line.
     bool failed() const { return failed_; }
 
 private:
     World* world_ = nullptr;
     std::ofstream out_;
+    std::filesystem::path file_;
+    std::uintmax_t whole_ = 0; // bytes of whole lines written
     std::shared_ptr<bool> activated_ = std::make_shared<bool>(false);
     bool failed_ = false;
 };

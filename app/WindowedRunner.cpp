@@ -10,6 +10,8 @@
 #include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
+#include "platform/localization/Localization.h"
+#include "platform/localization/StringTable.h"
 #include "platform/storage/StoreService.h"
 #include "render/FrameRate.h"
 #include "render/Renderer.h"
@@ -26,8 +28,22 @@
 namespace steppe {
 
 namespace {
+
+// The failed-save notice in the player's language, from the HUD's string table.
+std::string savingNotice(World& world, const std::filesystem::path& contentDir) {
+    try {
+        const StringTable table = StringTable::read(contentDir / "localization" / "hud.json");
+        if (const LocalizedString* notice = table.find("SaveFailing"))
+            return world.service<Localization>().text(*notice);
+    } catch (const SceneError&) {
+        // A broken table is refused where scenes read it; the notice still says something.
+    }
+    return "Your progress could not be saved; the game keeps trying.";
+}
+
 // A display frame late by more than this many steps drops the rest rather than racing to catch up.
 constexpr int64_t kMostStepsPerDisplayFrame = 5;
+
 } // namespace
 
 int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& windowOptions) {
@@ -134,7 +150,7 @@ int WindowedRunner::run(const HeadlessOptions& options, const WindowedOptions& w
             // The player hears of it once, the first time a save fails; the game keeps trying every frame.
             if (!toldOfFailedSave && stores.failing()) {
                 toldOfFailedSave = true;
-                renderer.notice("Your progress could not be saved; the game keeps trying.");
+                renderer.notice(savingNotice(world, options.contentDir));
             }
             if (toldOfFailedSave && !stores.failing()) renderer.notice("");
             if (screenshot) continue;

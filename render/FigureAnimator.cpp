@@ -152,9 +152,9 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
     if (riding) show(figure, "FigureRide", now, motion);
     if (!shown.empty()) show(figure, shown, now, motion);
 
-    // Hands: each reaches for what the character holds there.
+    // Hands: each reaches for what the character holds there. The figure's own blade stays in the hand
+    // through the swing; the held object (a hit box) is left where the rules move it and is not drawn.
     Quat inverse = out.rotation.inverse();
-    std::vector<int> replaced;
     for (const FigureGrip& grip : figure.grips) {
         GameObject* object = held(body, grip.object);
         if (!object || !object->activeInHierarchy()) {
@@ -164,13 +164,25 @@ FigureAnimator::Posed FigureAnimator::posed(const GameObject& body, const Figure
         Vec3 at = inverse * (object->transform().transformPoint(grip.point) - out.root);
         at = {at.x / out.scale.x, at.y / out.scale.y, at.z / out.scale.z};
         // Held in front it is in the hand; slung behind (a sword on the back) the arm is free.
-        motion.grips.push_back(GripTarget{at, std::clamp(at.z / kGripReach, 0.0f, 1.0f)});
-        if (grip.replaces >= 0) replaced.push_back(grip.replaces);
+        std::optional<Vec3> along;
+        if (grip.along) along = inverse * (object->transform().rotation() * *grip.along);
+        motion.grips.push_back(GripTarget{at, std::clamp(at.z / kGripReach, 0.0f, 1.0f), along});
     }
     out.parts = FigurePose::pose(figure, motion);
-    for (int part : replaced)
-        out.parts[static_cast<size_t>(part)].hidden = true;
     return out;
+}
+
+float FigureAnimator::speedOf(const GameObject& body) const {
+    auto it = figures_.find(&body);
+    return it == figures_.end() ? 0.0f : it->second.speed;
+}
+
+void FigureAnimator::heldInHand(const GameObject& body, const FigureDefinition& figure,
+                                std::vector<const GameObject*>& out) const {
+    for (const FigureGrip& grip : figure.grips)
+        if (grip.replaces >= 0)
+            if (const GameObject* object = held(body, grip.object); object && object->activeInHierarchy())
+                out.push_back(object);
 }
 
 void FigureAnimator::solids(const GameObject& body, const FigureDefinition& figure, Vec3 offset,

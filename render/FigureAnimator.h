@@ -35,6 +35,12 @@ public:
     void solids(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                 std::vector<FigureSolid>& out, const std::string& shown = {});
     void solids(const Look& look, std::vector<FigureSolid>& out);
+    // The objects the figure holds whose place its own parts take (a sword's hit box): the figure draws the
+    // blade in its hand, so they are not drawn themselves.
+    void heldInHand(const GameObject& body, const FigureDefinition& figure,
+                    std::vector<const GameObject*>& out) const;
+    // How fast the figure's feet carry it (m/s, smoothed), as last posed; 0 for one not tracked or riding.
+    float speedOf(const GameObject& body) const;
     // Keeps the figure's gait, flinch and fall going while it is out of sight and not posed.
     void track(const GameObject& body, const FigureDefinition& figure, Vec3 offset);
     // The look's parts in world space (in the figure's part order) as they stand now: what is drawn.

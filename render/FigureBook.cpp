@@ -108,8 +108,10 @@ FigureDefinition build(const Json& shape, const Json& look, ClipFiles& ctx) {
         figure.legs.push_back(limb(l, figure));
     for (const Json& g : listOf(shape, "grips")) {
         if (figure.part(g.at("arm").value("upper", "")) < 0) continue; // an arm this kind does not have
-        figure.grips.push_back({limb(g.at("arm"), figure), g.at("object").get<std::string>(),
-                                value(g, "point", Vec3{}, ctx), figure.part(g.value("replaces", ""))});
+        FigureGrip grip{limb(g.at("arm"), figure), g.at("object").get<std::string>(),
+                        value(g, "point", Vec3{}, ctx), figure.part(g.value("replaces", "")), std::nullopt};
+        if (g.contains("along")) grip.along = value(g, "along", Vec3{0, 1, 0}, ctx);
+        figure.grips.push_back(grip);
     }
     for (const Json& g : listOf(shape, "gaits")) {
         FigureGait gait;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct FigureGrip {
     Vec3 point;
     // The figure's own part the held object stands in for (its drawn sword), or -1.
     int replaces = -1;
+    // The held blade's length, in the object's own space, that the drawn blade lies along while the hand
+    // holds it fully; none points the drawn blade from the shoulder at the grip (a sweep out of reach).
+    std::optional<Vec3> along;
 };
 
 // A walking, trotting or running cycle: one loop of the clip covers `stride` metres.

@@ -130,9 +130,17 @@ std::vector<PartPose> FigurePose::pose(const FigureDefinition& figure, const Fig
         if (!motion.grips[g] || motion.grips[g]->weight <= 0) continue;
         const FigureLimb& arm = figure.grips[g].arm;
         Vec3 free = world[static_cast<size_t>(arm.end)].position;
-        auto [hand, forearm] =
-            reach(arm, lerp(free, motion.grips[g]->at, std::min(motion.grips[g]->weight, 1.0f)));
-        reached[static_cast<size_t>(arm.end)] = PartPose{hand, forearm};
+        const float weight = std::min(motion.grips[g]->weight, 1.0f);
+        Vec3 target = lerp(free, motion.grips[g]->at, weight);
+        auto [hand, forearm] = reach(arm, target);
+        // The hand turns so that what it holds (along its own z) lies the way the held blade runs.
+        Vec3 along = motion.grips[g]->along
+                         ? *motion.grips[g]->along
+                         : motion.grips[g]->at - world[static_cast<size_t>(arm.upper)].position;
+        Quat turned = forearm;
+        if (along.sqrMagnitude() > 1e-8f)
+            turned = Quat::fromToRotation(forearm * Vec3{0, 0, 1}, along.normalized()) * forearm;
+        reached[static_cast<size_t>(arm.end)] = PartPose{hand, Quat::slerp(forearm, turned, weight)};
     }
     // Second pass: the limbs as they reached, and whatever hangs from them.
     for (size_t i = 0; i < count; ++i) {

@@ -26,6 +26,9 @@ struct ClipLayer {
 struct GripTarget {
     Vec3 at;
     float weight = 1;
+    // Which way the held blade runs (figure space), for the drawn blade to lie along; none points it from
+    // the shoulder through the grip.
+    std::optional<Vec3> along;
 };
 
 // What a figure is doing at one moment: the gait and how far through its cycle, the clips over it, and

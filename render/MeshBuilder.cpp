@@ -61,7 +61,11 @@ void band(std::vector<MeshVertex>& out, Detail d, float r0, float y0, Vec3 n0, f
         auto normal = [](Vec3 n, float a) { return Vec3{n.x * std::cos(a), n.y, n.x * std::sin(a)}; };
         MeshVertex p00{point(r0, y0, a0), normal(n0, a0)}, p01{point(r0, y0, a1), normal(n0, a1)};
         MeshVertex p10{point(r1, y1, a0), normal(n1, a0)}, p11{point(r1, y1, a1), normal(n1, a1)};
-        for (const MeshVertex& v : {p00, p10, p11, p00, p11, p01})
+        // At a pole the far edge shrinks to a point: its half of the band is a triangle of no area.
+        if (std::fabs(r1) > 1e-6f)
+            for (const MeshVertex& v : {p00, p10, p11})
+                out.push_back(v);
+        for (const MeshVertex& v : {p00, p11, p01})
             out.push_back(v);
     }
 }

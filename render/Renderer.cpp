@@ -21,6 +21,7 @@
 #include "render/Shape.h"
 #include "render/SkyPass.h"
 #include "render/SolidBatch.h"
+#include "render/Spray.h"
 #include "render/TextShaper.h"
 #include "render/WidgetPainter.h"
 
@@ -143,6 +144,7 @@ struct Emitter {
     Ref<ParticleSystem> source;
     int seen = 0;
     Color color;
+    bool blood = false; // bursts into drops instead of particles
     std::vector<Particle> particles;
 };
 
@@ -172,6 +174,7 @@ struct Renderer::Impl {
     std::unique_ptr<FigureBook> book;
     std::unique_ptr<FigureAnimator> figures;
     std::vector<FigureSolid> posed;
+    std::vector<const GameObject*> inHand; // this view's held objects whose figures draw them
     std::optional<std::string> chosenHero; // once a scene
     struct Mesh {
         GLuint vao = 0, vbo = 0;
@@ -184,6 +187,8 @@ struct Renderer::Impl {
     int uModel = -1, uViewProj = -1, uNormal = -1, uColor = -1, uEye = -1, uSun = -1, uLit = -1, uFog = -1,
         uFogColor = -1, uFogDensity = -1;
     std::vector<Emitter> emitters;
+    Spray spray;
+    std::optional<Color> groundColour; // once a scene, for the dust
     FrameRate frameRate;
     std::string notice;
     std::optional<std::chrono::steady_clock::time_point> lastDraw;
@@ -328,6 +333,7 @@ struct Renderer::Impl {
 
     void drawFigure(const GameObject& body, const FigureDefinition& figure, Vec3 offset,
                     const std::string& shown = {}) {
+        figures->heldInHand(body, figure, inHand);
         const Transform& t = body.transform();
         Vec3 feet = t.position() + t.rotation() * scale(t.lossyScale(), offset);
         // A figure out of sight is not posed; a sphere of its height around its middle holds any pose.
@@ -338,6 +344,13 @@ struct Renderer::Impl {
         }
         posed.clear();
         figures->solids(body, figure, offset, posed, shown);
+        // A figure shown at a gait (the look book's) raises the dust of that gait.
+        float speed = figures->speedOf(body);
+        for (const FigureGait& gait : figure.gaits)
+            if (gait.clip.name == shown) speed = gait.speed;
+        // Dust further off than a stone's throw would be a speck under the haze.
+        if ((feet - eye).sqrMagnitude() < 20.0f * 20.0f)
+            spray.kickUp(&body, feet, speed, size, world.time().time, dustyGround());
         // A blob of shade under the character, on the ground its feet stand on.
         solids->addShadow(feet, 0.24f * figure.height * t.lossyScale().x);
         for (const FigureSolid& s : posed) {
@@ -358,13 +371,20 @@ struct Renderer::Impl {
     }
 
     void drawObjects() {
+        // A figure comes before what it holds: parents are listed before their children.
+        inHand.clear();
         for (GameObject* o : world.objects()) {
             if (!o->activeInHierarchy() || o->getComponent<RectTransform>()) continue;
             const Transform& t = o->transform();
             bool drawn = false;
+            const bool heldByFigure = std::find(inHand.begin(), inHand.end(), o) != inHand.end();
             for (const auto& c : o->components()) {
                 if (!c->enabled()) continue;
                 if (auto* shape = dynamic_cast<const Shape*>(c.get())) {
+                    if (heldByFigure) {
+                        drawn = true;
+                        continue;
+                    }
                     drawSolid(t, shape->kind, shape->offset, shape->size, shape->color);
                     drawn = true;
                 } else if (auto* look = dynamic_cast<const Look*>(c.get())) {
@@ -400,9 +420,10 @@ struct Renderer::Impl {
                 Emitter e;
                 e.source = Ref<ParticleSystem>(ps);
                 const Shape* shape = ps->getComponent<Shape>();
-                e.color = shape                               ? shape->color
-                          : namedLikeBlood(&ps->gameObject()) ? Color{0.6f, 0.02f, 0.02f}
-                                                              : Color{0.9f, 0.86f, 0.75f};
+                e.blood = !shape && namedLikeBlood(&ps->gameObject());
+                e.color = shape     ? shape->color
+                          : e.blood ? Color{0.6f, 0.02f, 0.02f}
+                                    : Color{0.9f, 0.86f, 0.75f};
                 emitters.push_back(e);
                 it = emitters.end() - 1;
             }
@@ -410,6 +431,10 @@ struct Renderer::Impl {
             int fresh = now >= it->seen ? now - it->seen : now; // a new Play counts from zero
             it->seen = now;
             Vec3 origin = ps->transform().position();
+            if (it->blood) {
+                spray.bleed(origin, fresh, it->color);
+                continue;
+            }
             for (int i = 0; i < fresh && it->particles.size() < kParticlesPerEmitter; ++i) {
                 Vec3 v{random01() * 2 - 1, random01() * 1.5f + 0.5f, random01() * 2 - 1};
                 it->particles.push_back({origin, v * 2.0f, 0});
@@ -424,6 +449,7 @@ struct Renderer::Impl {
             std::erase_if(e.particles, [](const Particle& p) { return p.age >= kParticleLife; });
         }
         std::erase_if(emitters, [](const Emitter& e) { return !e.source && e.particles.empty(); });
+        spray.advance(dt);
     }
 
     void drawParticles() {
@@ -432,6 +458,16 @@ struct Renderer::Impl {
                 float size = 0.1f * (1 - p.age / kParticleLife) + 0.02f;
                 solids->add(ShapeKind::Box, 1, p.position, Quat::identity(), {size, size, size}, e.color);
             }
+        spray.draw(*solids);
+    }
+
+    Color dustyGround() {
+        if (!groundColour) {
+            groundColour = Color{0.6f, 0.55f, 0.4f, 1};
+            if (const GameObject* ground = world.find("Ground"))
+                if (const Shape* shape = ground->getComponent<Shape>()) groundColour = shape->color;
+        }
+        return *groundColour;
     }
 
     void drawTrails(Vec3 eye) {
@@ -471,7 +507,8 @@ struct Renderer::Impl {
         Mat4 vp = viewProjection(view, aspect);
         Vec3 eye = view.eye;
         this->eye = eye;
-        Vec3 sun = Vec3{0.35f, 0.85f, -0.4f}.normalized();
+        const SkySettings& daylight = world.service<RenderSettings>().sky();
+        Vec3 sun = daylight.sun.normalized();
         const FogSettings& fog = world.service<RenderSettings>().fog();
         solids->begin(vp.m, eye, sun, fog);
         drawObjects();
@@ -479,7 +516,8 @@ struct Renderer::Impl {
         solids->draw();
         if (withSky)
             sky->draw(view.rotation, view.fieldOfView, aspect, sun,
-                      fog.enabled ? fog.color : Vec3{0.78f, 0.85f, 0.92f});
+                      fog.enabled ? fog.color : Vec3{0.78f, 0.85f, 0.92f}, daylight.zenith,
+                      daylight.sunShown);
         program->use();
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, vp.m.data());
         glUniform3f(uEye, eye.x, eye.y, eye.z);
@@ -608,6 +646,8 @@ void Renderer::draw() {
 
 void Renderer::sceneUnloading() {
     impl_->emitters.clear();
+    impl_->spray.clear();
+    impl_->groundColour.reset();
     if (impl_->figures) impl_->figures->forget();
     impl_->chosenHero.reset();
 }

@@ -23,14 +23,15 @@ uniform vec3 uForward;
 uniform vec2 uSpread;
 uniform vec3 uSun;
 uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform float uGlow;
 out vec3 vColor;
 // Along a ray of unit length: pale at the horizon, deep blue overhead, and the glow around the sun.
 vec3 skyColour(vec3 ray) {
-    vec3 zenith = vec3(0.24, 0.45, 0.8);
-    vec3 c = mix(uHorizon, zenith, pow(max(ray.y, 0.0), 0.6));
+    vec3 c = mix(uHorizon, uZenith, pow(max(ray.y, 0.0), 0.6));
     float facing = max(dot(ray, uSun), 0.0);
     float f2 = facing * facing, f4 = f2 * f2, f8 = f4 * f4, f16 = f8 * f8;
-    return c + vec3(1.0, 0.85, 0.55) * f16 * f8 * 0.35;
+    return c + vec3(1.0, 0.85, 0.55) * f16 * f8 * uGlow;
 }
 )";
 
@@ -82,10 +83,11 @@ void main() {
 
 // The uniforms both programs share, found once for each.
 struct SkyUniforms {
-    int right, up, forward, spread, sun, horizon;
+    int right, up, forward, spread, sun, horizon, zenith, glow;
     explicit SkyUniforms(const GlProgram& p)
         : right(p.uniform("uRight")), up(p.uniform("uUp")), forward(p.uniform("uForward")),
-          spread(p.uniform("uSpread")), sun(p.uniform("uSun")), horizon(p.uniform("uHorizon")) {}
+          spread(p.uniform("uSpread")), sun(p.uniform("uSun")), horizon(p.uniform("uHorizon")),
+          zenith(p.uniform("uZenith")), glow(p.uniform("uGlow")) {}
 };
 
 } // namespace
@@ -104,7 +106,8 @@ SkyPass::SkyPass() : impl_(std::make_unique<Impl>()) {}
 
 SkyPass::~SkyPass() = default;
 
-void SkyPass::draw(Quat rotation, float fieldOfView, float aspect, Vec3 sun, Vec3 horizon) {
+void SkyPass::draw(Quat rotation, float fieldOfView, float aspect, Vec3 sun, Vec3 horizon, Vec3 zenith,
+                   bool sunShown) {
     Vec3 right = rotation * Vec3{1, 0, 0}, up = rotation * Vec3{0, 1, 0}, forward = rotation * Vec3{0, 0, 1};
     float spread = std::tan(fieldOfView * 0.5f * kDegToRad);
     auto view = [&](const GlProgram& program, const SkyUniforms& u) {
@@ -115,6 +118,8 @@ void SkyPass::draw(Quat rotation, float fieldOfView, float aspect, Vec3 sun, Vec
         glUniform2f(u.spread, spread * aspect, spread);
         glUniform3f(u.sun, sun.x, sun.y, sun.z);
         glUniform3f(u.horizon, horizon.x, horizon.y, horizon.z);
+        glUniform3f(u.zenith, zenith.x, zenith.y, zenith.z);
+        glUniform1f(u.glow, sunShown ? 0.35f : 0.0f);
     };
     // Drawn after the solids at the far plane, so only what they left open is shaded.
     glDepthMask(GL_FALSE);
@@ -123,7 +128,7 @@ void SkyPass::draw(Quat rotation, float fieldOfView, float aspect, Vec3 sun, Vec
     view(impl_->grid, impl_->gridUniforms);
     glUniform2i(impl_->uCells, kColumns, kRows);
     glDrawArrays(GL_TRIANGLES, 0, kColumns * kRows * 6);
-    if (dot(sun, forward) > 0.05f) {
+    if (sunShown && dot(sun, forward) > 0.05f) {
         view(impl_->disc, impl_->discUniforms);
         glUniform1f(impl_->uRadius, kSunRadius);
         glDrawArrays(GL_TRIANGLES, 0, 6);

@@ -20,7 +20,7 @@ public:
     WidgetPainter& operator=(const WidgetPainter&) = delete;
 
     void paint(int width, int height);
-    // A sprite name the painter draws as a shape of its own, with no picture under content/sprites.
+    // A sprite name the painter draws as a shape or icon of its own, with no picture under content/sprites.
     static bool drawsItself(std::string_view sprite);
     // One line of text in the screen's top-left corner on a dark backing, over everything drawn so far.
     void paintLabel(const std::string& text, int width, int height);

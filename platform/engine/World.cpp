@@ -352,6 +352,7 @@ void World::registerObject(std::unique_ptr<GameObject> owned) {
 }
 
 void World::indexTag(GameObject& object) {
+    if (object.tag_ == kUntagged) return;
     auto& list = impl_->tagged[object.tag_];
     auto at =
         std::upper_bound(list.begin(), list.end(), &object, [](const GameObject* a, const GameObject* b) {
@@ -361,6 +362,7 @@ void World::indexTag(GameObject& object) {
 }
 
 void World::unindexTag(GameObject& object, std::string_view tag) {
+    if (tag == kUntagged) return;
     auto entry = impl_->tagged.find(tag);
     if (entry == impl_->tagged.end()) return;
     // Held in creation order: found by halving, not by a walk along a crowd's list.
@@ -607,6 +609,11 @@ const std::vector<GameObject*>* World::taggedObjects(std::string_view tag) const
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
+    GameObject* first = nullptr;
+    if (tag == kUntagged) {
+        forEachWithTag(tag, [&](GameObject& o) { first = first ? first : &o; });
+        return first;
+    }
     if (const std::vector<GameObject*>* held = taggedObjects(tag))
         for (GameObject* o : *held)
             if (o->activeInHierarchy()) return o;

@@ -75,6 +75,13 @@ public:
     // The same objects as findAllWithTag, in the same order, without building a list.
     template <class F>
     void forEachWithTag(std::string_view tag, F&& visit) const {
+        if (tag == kUntagged) {
+            const std::vector<GameObject*>& all = objects();
+            for (size_t i = 0; i < all.size(); ++i)
+                if (GameObject* o = all[i]; o->world() && o->tag() == tag && o->activeInHierarchy())
+                    visit(*o);
+            return;
+        }
         if (const std::vector<GameObject*>* held = taggedObjects(tag))
             for (GameObject* o : *held)
                 if (o->activeInHierarchy()) visit(*o);
@@ -144,6 +151,10 @@ public:
 
 private:
     friend class SceneManager;
+
+    // The tag most objects keep (a figure's parts, blood, a dead soldier) and no rule searches for: it has
+    // no list of its own to keep in order, and a find for it walks the engine's list.
+    static constexpr std::string_view kUntagged = "Untagged";
 
     WorldService* findService(std::type_index type) const;
     void addService(std::type_index type, std::unique_ptr<WorldService> service);

@@ -254,7 +254,7 @@ struct PhysicsWorld::Impl {
     // stable sort by digits, whose passes are skipped where every key has the same digit (the ids are
     // small, so most of a key's digits are).
     void sortOrder() {
-        constexpr int kBits = 11;
+        constexpr int kBits = 8;
         constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
         uint64_t differing = 0;
         for (const auto& entry : order)

@@ -93,12 +93,86 @@ std::optional<bool> capsuleBox(const btCollisionObject& capsuleObject, const btC
     return std::nullopt;
 }
 
+// The point of a box centred at the origin with these half extents nearest to `p`.
+Point clampTo(Point p, const std::array<double, 3>& half) {
+    return {std::clamp(p.x, -half[0], half[0]), std::clamp(p.y, -half[1], half[1]),
+            std::clamp(p.z, -half[2], half[2])};
+}
+
+// Two boxes, as Bullet meets them: smaller boxes swollen by their margins, so they touch when the smaller
+// ones come nearer than the two margins. Apart when an axis that separates boxes (a face of either, or a
+// crossing of their edges) holds the smaller ones further apart than that; sunk when points of the two lie
+// clearly nearer, found by stepping from one box to the nearest point of the other and back.
+std::optional<bool> boxBox(const btCollisionObject& firstObject, const btCollisionObject& secondObject) {
+    const auto& first = static_cast<const btBoxShape&>(*firstObject.getCollisionShape());
+    const auto& second = static_cast<const btBoxShape&>(*secondObject.getCollisionShape());
+    if (first.getLocalScaling() != btVector3(1, 1, 1) || second.getLocalScaling() != btVector3(1, 1, 1))
+        return std::nullopt;
+    const btVector3 coreA = first.getHalfExtentsWithoutMargin(), coreB = second.getHalfExtentsWithoutMargin();
+    const std::array<double, 3> a{coreA.x(), coreA.y(), coreA.z()}, b{coreB.x(), coreB.y(), coreB.z()};
+    const double reach = double(first.getMargin()) + double(second.getMargin());
+    const btTransform& at = firstObject.getWorldTransform();
+    const btTransform& bt = secondObject.getWorldTransform();
+    // The second box's centre and axes in the first one's frame.
+    const Point d = local(at, bt.getOrigin());
+    double r[3][3], q[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = double(at.getBasis()[0][i]) * bt.getBasis()[0][j] +
+                      double(at.getBasis()[1][i]) * bt.getBasis()[1][j] +
+                      double(at.getBasis()[2][i]) * bt.getBasis()[2][j];
+            q[i][j] = std::fabs(r[i][j]);
+        }
+    // Along an axis `length` long, the centres `between` apart and the boxes reaching `extent` together.
+    bool apart = false;
+    auto axis = [&](double between, double extent, double length) {
+        apart = apart || std::fabs(between) - extent > (reach + kDoubt) * length;
+    };
+    for (int i = 0; i < 3; ++i)
+        axis(d[i], a[size_t(i)] + b[0] * q[i][0] + b[1] * q[i][1] + b[2] * q[i][2], 1);
+    for (int j = 0; j < 3; ++j)
+        axis(d[0] * r[0][j] + d[1] * r[1][j] + d[2] * r[2][j],
+             b[size_t(j)] + a[0] * q[0][j] + a[1] * q[1][j] + a[2] * q[2][j], 1);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            axis(d[i2] * r[i1][j] - d[i1] * r[i2][j],
+                 a[size_t(i1)] * q[i2][j] + a[size_t(i2)] * q[i1][j] + b[size_t(j1)] * q[i][j2] +
+                     b[size_t(j2)] * q[i][j1],
+                 std::sqrt(r[i1][j] * r[i1][j] + r[i2][j] * r[i2][j]));
+        }
+    if (apart) return false;
+    // Points of the first box in its frame; of the second, turned into its own frame and back.
+    auto intoSecond = [&](Point p) {
+        Point v{p.x - d.x, p.y - d.y, p.z - d.z};
+        return Point{r[0][0] * v.x + r[1][0] * v.y + r[2][0] * v.z,
+                     r[0][1] * v.x + r[1][1] * v.y + r[2][1] * v.z,
+                     r[0][2] * v.x + r[1][2] * v.y + r[2][2] * v.z};
+    };
+    auto fromSecond = [&](Point p) {
+        return Point{d.x + r[0][0] * p.x + r[0][1] * p.y + r[0][2] * p.z,
+                     d.y + r[1][0] * p.x + r[1][1] * p.y + r[1][2] * p.z,
+                     d.z + r[2][0] * p.x + r[2][1] * p.y + r[2][2] * p.z};
+    };
+    Point onFirst = clampTo(d, a), onSecond{};
+    double nearest = 0;
+    for (int step = 0; step < 4; ++step) {
+        onSecond = fromSecond(clampTo(intoSecond(onFirst), b));
+        onFirst = clampTo(onSecond, a);
+        double dx = onSecond.x - onFirst.x, dy = onSecond.y - onFirst.y, dz = onSecond.z - onFirst.z;
+        nearest = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    if (nearest < reach - kDoubt) return true;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<bool> triggerTouch(const btCollisionObject& a, const btCollisionObject& b) {
     int ka = a.getCollisionShape()->getShapeType(), kb = b.getCollisionShape()->getShapeType();
     if (ka == CAPSULE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) return capsuleBox(a, b);
     if (kb == CAPSULE_SHAPE_PROXYTYPE && ka == BOX_SHAPE_PROXYTYPE) return capsuleBox(b, a);
+    if (ka == BOX_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) return boxBox(a, b);
     return std::nullopt;
 }
 

@@ -215,11 +215,24 @@ struct InstallKey::Impl {
     bool made = false;
     bool written = false;
     std::optional<std::uint64_t> commits = 0;
+    int countFile = -1; // the key file, held open for the count once it is first raised
 
     ~Impl() {
+        if (countFile >= 0) ::close(countFile);
         for (auto* key : {&unversionedKey, &entryKey, &ledgerKey, &countKey, &unwritten})
             sodium_memzero(key->data(), key->size());
         sodium_memzero(nameKey.data(), nameKey.size());
+    }
+
+    void derive(const std::array<unsigned char, masterBytes>& master) {
+        static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
+        crypto_kdf_derive_from_key(nameKey.data(), nameKey.size(), nameSubKey, kdfContext, master.data());
+        crypto_kdf_derive_from_key(unversionedKey.data(), unversionedKey.size(), unversionedSubKey,
+                                   kdfContext, master.data());
+        crypto_kdf_derive_from_key(entryKey.data(), entryKey.size(), entrySubKey, kdfContext, master.data());
+        crypto_kdf_derive_from_key(ledgerKey.data(), ledgerKey.size(), ledgerSubKey, kdfContext,
+                                   master.data());
+        crypto_kdf_derive_from_key(countKey.data(), countKey.size(), countSubKey, kdfContext, master.data());
     }
 
     std::optional<std::uint64_t> openCount(std::span<const unsigned char> sealed) const {
@@ -246,17 +259,7 @@ InstallKey::InstallKey(const std::filesystem::path& dataDir, StoreObserver* obse
         impl_->written = !impl_->made;
         if (impl_->made) impl_->unwritten = master;
     }
-    static_assert(crypto_generichash_KEYBYTES >= crypto_kdf_BYTES_MIN);
-    crypto_kdf_derive_from_key(impl_->nameKey.data(), impl_->nameKey.size(), nameSubKey, kdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(impl_->unversionedKey.data(), impl_->unversionedKey.size(), unversionedSubKey,
-                               kdfContext, master.data());
-    crypto_kdf_derive_from_key(impl_->entryKey.data(), impl_->entryKey.size(), entrySubKey, kdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(impl_->ledgerKey.data(), impl_->ledgerKey.size(), ledgerSubKey, kdfContext,
-                               master.data());
-    crypto_kdf_derive_from_key(impl_->countKey.data(), impl_->countKey.size(), countSubKey, kdfContext,
-                               master.data());
+    impl_->derive(master);
     sodium_memzero(master.data(), master.size());
     impl_->commits = impl_->openCount(count);
 }
@@ -265,6 +268,17 @@ void InstallKey::keep() {
     if (impl_->written || impl_->file.empty()) return;
     impl_->written = true;
     std::string why;
+    // Another process starting on the same new folder may have written its key since this one looked: that
+    // key is the folder's, and this one is dropped before it sealed anything kept.
+    std::array<unsigned char, masterBytes> theirs{};
+    std::vector<unsigned char> count;
+    if (readKey(impl_->file, theirs, count, why)) {
+        impl_->derive(theirs);
+        impl_->commits = impl_->openCount(count);
+        sodium_memzero(theirs.data(), theirs.size());
+        sodium_memzero(impl_->unwritten.data(), impl_->unwritten.size());
+        return;
+    }
     if (!writeKey(impl_->file, impl_->unwritten, why, impl_->observer))
         report(impl_->observer, true,
                "install key " + impl_->file.string() + " could not be written (" + why +
@@ -280,26 +294,34 @@ std::optional<std::uint64_t> InstallKey::commits() const {
 // count that cannot be written only lags, which lets through an old copy but never refuses a good one.
 void InstallKey::countCommits(std::uint64_t commits) {
     if (!impl_->written || impl_->file.empty()) return;
-    const int fd = ::open(impl_->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return;
+    if (impl_->countFile < 0) {
+        const int fd = ::open(impl_->file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat info {};
+        if (fd < 0) return;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return;
+        }
+        impl_->countFile = fd;
+    }
+    const int fd = impl_->countFile;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fcntl(fd, F_SETLKW, &lock) == 0) {
-        std::array<unsigned char, countBytes> found{};
-        const ssize_t got = pread(fd, found.data(), found.size(), masterBytes);
-        const auto kept = got == static_cast<ssize_t>(countBytes) ? impl_->openCount(found)
-                                                                  : std::optional<std::uint64_t>(0);
-        if (!kept || *kept < commits) {
-            InstallKey::Bytes plain;
-            putNumber(plain, commits);
-            const InstallKey::Bytes sealed = box(plain, impl_->countKey.data());
-            if (pwrite(fd, sealed.data(), sealed.size(), masterBytes) == static_cast<ssize_t>(sealed.size()))
-                impl_->commits = commits;
-        }
+    if (fcntl(fd, F_SETLKW, &lock) != 0) return;
+    std::array<unsigned char, countBytes> found{};
+    const ssize_t got = pread(fd, found.data(), found.size(), masterBytes);
+    const auto kept =
+        got == static_cast<ssize_t>(countBytes) ? impl_->openCount(found) : std::optional<std::uint64_t>(0);
+    if (!kept || *kept < commits) {
+        InstallKey::Bytes plain;
+        putNumber(plain, commits);
+        const InstallKey::Bytes sealed = box(plain, impl_->countKey.data());
+        if (pwrite(fd, sealed.data(), sealed.size(), masterBytes) == static_cast<ssize_t>(sealed.size()))
+            impl_->commits = commits;
     }
-    ::close(fd);
+    lock.l_type = F_UNLCK;
+    fcntl(fd, F_SETLK, &lock);
 }
 
 InstallKey::~InstallKey() = default;

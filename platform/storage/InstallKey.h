@@ -32,7 +32,9 @@ public:
     Bytes nameId(std::string_view name) const;
     // True when this run made the key: there was none, or it was unusable.
     bool made() const;
-    // Writes a key this run made; one that cannot be written is used for this run only (one error).
+    // Writes a key this run made, unless another process wrote the folder's key meanwhile: then that one is
+    // taken. A key that cannot be written is used for this run only (one error). The caller holds the data
+    // folder's lock, so two processes never write a key each.
     void keep();
 
     // The highest ledger commit count the key has seen: 0 for a key that never counted one, nothing when

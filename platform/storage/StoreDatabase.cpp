@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -154,6 +155,26 @@ std::optional<std::string> makeStore(const std::filesystem::path& file, const In
     return std::nullopt;
 }
 
+// Held while a process looks for the store and the key and makes what is missing: two games starting at
+// once on a new folder would otherwise each make a key, and one would seal under a key the file never holds.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string text;
     for (const std::string& part : parts)
@@ -229,6 +250,7 @@ struct StoreDatabase::Impl {
         ledgerSeen.clear();
         ledger = GuardedLedger{};
         ledgerDue = false;
+        unusablePlain = 0;
     }
 
     // `afterKeptAside`: the store file was just kept aside as bad, which its own line reports.
@@ -245,7 +267,8 @@ struct StoreDatabase::Impl {
                 return OpenFailure{"it is not a regular file", true};
             if (std::filesystem::exists(status) && std::filesystem::file_size(file, error) == 0 && !error)
                 return OpenFailure{"it is empty", true};
-            if (!std::filesystem::exists(status)) {
+            const FolderLock lock(file.parent_path());
+            if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
                 // Beside a key that has sealed entries the store's ledger is gone with its file: what it held
                 // is not known, so no plain value found later passes for a guarded one.
                 GuardedLedger fresh;
@@ -307,6 +330,10 @@ struct StoreDatabase::Impl {
             !setLedger.prepare(db, "INSERT INTO ledger(id, sealed) VALUES(1, ?1)") ||
             !readLedger.prepare(db, "SELECT sealed FROM ledger"))
             return notOurs(std::string("its tables are not a store's: ") + sqlite3_errmsg(db));
+        if (unusablePlain > 0)
+            report(true, std::to_string(unusablePlain) + " plain " +
+                             (unusablePlain == 1 ? "entry" : "entries") + " in " + file.string() +
+                             " hold a value the game cannot read and read as absent");
         takeGuarded(file);
         return std::nullopt;
     }
@@ -417,6 +444,7 @@ struct StoreDatabase::Impl {
     };
     std::vector<Row> found;
     std::vector<InstallKey::Bytes> ledgers;
+    int unusablePlain = 0; // plain rows holding a value the game cannot read
 
     // Every row in one read transaction: another process committing meanwhile can never make the ledger
     // and the entries read from two different moments.
@@ -498,9 +526,7 @@ struct StoreDatabase::Impl {
         }
         if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
-        if (unusable > 0)
-            report(true, std::to_string(unusable) + " plain " + (unusable == 1 ? "entry" : "entries") +
-                             " hold a value the game cannot read and read as absent");
+        unusablePlain = unusable;
         return std::nullopt;
     }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdlib.h>
 #include <vector>
 
@@ -67,6 +68,9 @@ std::optional<std::string> storeFile(Bytes input) {
     const std::string_view bytes(reinterpret_cast<const char*>(input.data()), input.size());
     writeBytes(folder.path / "steppe.db", bytes);
     const fs::path aside = folder.path / "steppe.db.corrupt-1";
+    struct {
+        std::map<std::string, std::int32_t> plain, guarded;
+    } rewritten;
     {
         Errors errors;
         Stores stores(folder.path, &errors);
@@ -77,20 +81,29 @@ std::optional<std::string> storeFile(Bytes input) {
             if (bytesOf(aside) != bytes) return "the file kept aside is not the file found";
             if (errors.lines.empty()) return "a file kept aside without a word";
         }
-        // Every key read, one written and committed.
-        for (const auto& [name, value] : stores.plain().entries())
+        // Every key read and written anew, one more of each store added, all in one commit: a file that
+        // takes the new keys but quietly keeps the old values (a trigger, an index out of step) shows here.
+        for (const auto& [name, value] : stores.plain().entries()) {
             (void)stores.plain().getString(name);
+            rewritten.plain[name] = static_cast<std::int32_t>(rewritten.plain.size() + 1000);
+        }
         for (const auto& [name, value] : stores.guarded().entries())
-            (void)stores.guarded().getInt(name);
-        stores.plain().setInt("FuzzPlain", 7);
-        stores.guarded().setInt("FuzzGuarded", 11);
+            rewritten.guarded[name] = stores.guarded().getInt(name) == 1 ? 2 : 1;
+        rewritten.plain["FuzzPlain"] = 7;
+        rewritten.guarded["FuzzGuarded"] = 11;
+        for (const auto& [name, value] : rewritten.plain)
+            stores.plain().setInt(name, value);
+        for (const auto& [name, value] : rewritten.guarded)
+            stores.guarded().setInt(name, value);
         if (!stores.commitFrame())
             return "the commit failed: " + (errors.lines.empty() ? "" : errors.lines.back());
     }
     Errors again;
     Stores stores(folder.path, &again);
-    if (stores.plain().getInt("FuzzPlain") != 7 || stores.guarded().getInt("FuzzGuarded") != 11)
-        return "a committed write did not come back";
+    for (const auto& [name, value] : rewritten.plain)
+        if (stores.plain().getInt(name) != value) return "a committed plain write did not come back";
+    for (const auto& [name, value] : rewritten.guarded)
+        if (stores.guarded().getInt(name) != value) return "a committed guarded write did not come back";
     if (fs::exists(folder.path / "steppe.db.corrupt-2")) return "the fresh store was refused in its turn";
     return std::nullopt;
 }

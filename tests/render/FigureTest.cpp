@@ -177,3 +177,43 @@ TEST(Figure, TheHeroFallsWhenHisHealthRunsOut) {
     }
     EXPECT_LT(headHeight(animator, look), standing / 5);
 }
+
+// The hero's drawn blade is his own, in his hand: at the hip and through the strike, where it lies along the
+// hit box the clip swings, which itself is never drawn.
+TEST(Figure, TheBladeStaysInTheHandAndLiesAlongTheStrike) {
+    World world;
+    GameObject& hero = world.createObject("Hero");
+    hero.setTag("Player");
+    Look& look = hero.addComponent<Look>();
+    look.kind = LookKind::Hero;
+    GameObject& hitBox = world.createObject("Kilic");
+    hitBox.transform().setParent(&hero);
+    FigureAnimator animator(book());
+    const FigureDefinition& figure = book().figure(LookKind::Hero);
+    const int sword = figure.part("sword"), hand = figure.part("handR");
+    ASSERT_GE(sword, 0);
+    struct Case {
+        const char* when;
+        Vec3 at, turn;
+        bool lying;
+    };
+    for (const Case& c : {Case{"at the hip", {0.45f, 0.2f, -0.35f}, {0, 0, 0}, false},
+                          Case{"mid-strike", {0.1f, 0.1f, 1.25f}, {90, 0, 0}, true}}) {
+        hitBox.transform().setLocalPosition(c.at);
+        hitBox.transform().setLocalRotation(Quat::euler(c.turn));
+        world.step(kFrame);
+        std::vector<PartPose> parts = animator.partsInWorld(look);
+        const PartPose& blade = parts[static_cast<size_t>(sword)];
+        EXPECT_FALSE(blade.hidden) << c.when;
+        EXPECT_LT((blade.position - parts[static_cast<size_t>(hand)].position).magnitude(), 0.1f) << c.when;
+        if (c.lying) {
+            EXPECT_GT(dot(blade.rotation * Vec3{0, 0, 1}, hitBox.transform().rotation() * Vec3{0, 1, 0}),
+                      0.95f)
+                << c.when;
+        }
+        std::vector<const GameObject*> held;
+        animator.heldInHand(hero, figure, held);
+        ASSERT_EQ(held.size(), 1u) << c.when;
+        EXPECT_EQ(held[0], &hitBox) << "the hit box is left to the rules and not drawn";
+    }
+}

@@ -1,6 +1,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/media/Camera.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "render/Look.h"
@@ -350,6 +351,11 @@ TEST(LookBookScreen, EveryFigureMovesWithinItsBounds) {
         figures.push_back({o->name(), screenBounds(*camera, o->transform().position(), reach, height)});
     }
     ASSERT_GE(figures.size(), 12u);
+    // The blood burst keeps bleeding: its drops fly out and fall within their own bounds.
+    for (GameObject* o : world.objects())
+        if (o->getComponent<ParticleSystem>())
+            figures.push_back(
+                {o->name(), screenBounds(*camera, o->transform().position() - Vec3{0, 1, 0}, 2.5f, 2.5f)});
     auto differs = [&](int x, int y) {
         const uint8_t *a = first.at(x, y), *b = later.at(x, y);
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;

@@ -35,6 +35,8 @@ TEST(ShownTexts, EveryShippedWordComesFromAStringTableInAllSixLanguages) {
 // The faults the check is there for, each in a small document of its own.
 TEST(ShownTexts, NamesEveryWordNotFromATable) {
     auto object = [](const char* name, Json components) {
+        // Clang reads a braced list of one component as that component.
+        if (!components.is_array()) components = Json::array({std::move(components)});
         return Json{{"name", name}, {"components", std::move(components)}};
     };
     auto text = [](const char* shown) { return Json{{"type", "Text"}, {"text", shown}}; };

@@ -1,6 +1,7 @@
 #include "tools/levelgen/LevelGenerator.h"
 
 #include "platform/engine/JsonFile.h"
+#include "tools/levelgen/LevelLook.h"
 #include "tools/levelgen/MenuScenes.h"
 #include "tools/levelgen/Overrides.h"
 #include "tools/levelgen/SceneText.h"
@@ -432,6 +433,9 @@ Json LevelGenerator::level(const LevelRow& row) const {
 
     addMusic(row, document["objects"]);
     if (row.level == 1) addMoveHint(document["objects"]);
+
+    // The land, the props and the hour the level is seen at: drawing only.
+    dressLevel(row, document);
 
     fs::path override = content_ / "levels/overrides" / ("Level" + std::to_string(row.level) + ".json");
     if (fs::exists(override)) mergeOverrides(document, JsonFile::read(override));

@@ -465,9 +465,13 @@ Json shopPanel(const Strings& s) {
                     text("", 16),
                     {{"type", "LocalizedText"}, {"text", s.inlined("items", item.name, item.number)}}}),
             priceTag(id), equippedMark(s, id)};
+        // The item's picture above its name (content/sprites/ItemNAME.png, drawn by tools/spritegen).
+        Json icon = image({1, 1, 1, 1}, ("Item" + id).c_str());
+        icon["raycastTarget"] = false;
+        parts.insert(parts.begin(), object("Item_" + id + "_Simge", {rectAt(0.5, 1, 0, -6, 64, 64), icon}));
         if (item.lock) {
             parts.push_back(object(item.lock, {filling(), [] {
-                                                   Json lock = image({0, 0, 0, 0.55}, "Lock");
+                                                   Json lock = image({1, 1, 1, 1}, "Lock");
                                                    lock["raycastTarget"] = false;
                                                    return lock;
                                                }()}));
@@ -509,8 +513,9 @@ Json shopPanel(const Strings& s) {
 }
 
 Json heroPanel(const Strings& s) {
-    auto portrait = [](const char* name, std::array<double, 4> colour, const List& children = {}) {
-        return object(name, {centred(0, 40, 240, 320), image(colour, name)}, children);
+    // The portraits carry their own colours.
+    auto portrait = [](const char* name, const List& children = {}) {
+        return object(name, {centred(0, 40, 240, 320), image({1, 1, 1, 1}, name)}, children);
     };
     auto nameplate = [&](const char* name, const char* hero) {
         return object(name, localizedText(s, centred(0, -150, 300, 50), "names", hero, 32));
@@ -528,25 +533,24 @@ Json heroPanel(const Strings& s) {
                     {"SelvarText", {{"ref", "SelvarText"}}},
                     {"KemrinText", {{"ref", "KemrinText"}}},
                     {"KemrinKilit", {{"ref", "KemrinKilit"}}}};
-    Json lock = image({0, 0, 0, 0.6}, "Lock");
+    Json lock = image({1, 1, 1, 1}, "Lock");
     lock["raycastTarget"] = false;
-    return panel("HeroPanel", {chooser},
-                 {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans", {0.55, 0.35, 0.2, 1}),
-                  portrait("Selvars", {0.25, 0.4, 0.55, 1}),
-                  // The lock sits on Kemrin's portrait, so paging past him takes it away with him.
-                  portrait("Kemrins", {0.45, 0.2, 0.45, 1},
-                           {inactive(object("KemrinKilit", {centred(0, 0, 120, 120), lock},
-                                            {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)}))}),
-                  object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
-                  object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
-                  nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
-                  nameplate("KemrinText", "Kemrin"),
-                  button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
-                         {object("HeroSolYazi", {filling(), text("<", 40)})}),
-                  button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
-                         {object("HeroSagYazi", {filling(), text(">", 40)})}),
-                  labelled(s, "HeroSecim", centred(0, -230, 240, 70), heroes("Secim"), "Select"),
-                  back(s, "HeroPanel")});
+    return panel(
+        "HeroPanel", {chooser},
+        {title(s, "KahramanBaslik", "ui", "ChooseHero"), portrait("Tarvans"), portrait("Selvars"),
+         // The lock sits on Kemrin's portrait, so paging past him takes it away with him.
+         portrait("Kemrins", {inactive(object("KemrinKilit", {centred(0, 0, 120, 120), lock},
+                                              {label("KemrinKilitYazi", s.entry("ui", "Locked"), 22)}))}),
+         object("HeroYay1", {centred(170, 40, 50, 140), image({0.5, 0.35, 0.15, 1}, "Bow1")}),
+         object("HeroYay2", {centred(170, 40, 50, 140), image({0.35, 0.3, 0.3, 1}, "Bow2")}),
+         nameplate("TarvanText", "Tarvan"), nameplate("SelvarText", "Selvar"),
+         nameplate("KemrinText", "Kemrin"),
+         button("HeroSol", centred(-300, 40, 80, 80), heroes("ButtonSol"),
+                {object("HeroSolYazi", {filling(), text("<", 40)})}),
+         button("HeroSag", centred(300, 40, 80, 80), heroes("ButtonSag"),
+                {object("HeroSagYazi", {filling(), text(">", 40)})}),
+         labelled(s, "HeroSecim", centred(0, -230, 240, 70), heroes("Secim"), "Select"),
+         back(s, "HeroPanel")});
 }
 
 Json optionsPanel(const Strings& s) {

@@ -83,6 +83,10 @@ TEST_F(EngineTest, FindByTagReadsTheIndexInTheEnginesOrder) {
         EXPECT_EQ(world.findWithTag("Enemy"), indexed.empty() ? nullptr : indexed.front()) << c.what;
         EXPECT_EQ(nameOf(nearest(indexed, {0, 0, 0})), c.nearestEnemy) << c.what;
         EXPECT_EQ(world.findAllWithTag("Player"), scanWithTag(world, "Player")) << c.what;
+        // The default tag keeps no list: its finds walk the engine's list, in the same order.
+        std::vector<GameObject*> untagged = world.findAllWithTag("Untagged");
+        EXPECT_EQ(untagged, scanWithTag(world, "Untagged")) << c.what;
+        EXPECT_EQ(world.findWithTag("Untagged"), untagged.empty() ? nullptr : untagged.front()) << c.what;
         EXPECT_EQ(world.findWithTag("Nobody"), nullptr) << c.what;
     }
 }

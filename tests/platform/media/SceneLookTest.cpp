@@ -40,6 +40,28 @@ TEST(RenderSettings, FogComesFromEachScene) {
     EXPECT_NE(logs[0]["text"].get<std::string>().find("colour"), std::string::npos);
 }
 
+TEST(RenderSettings, TheSkyComesFromEachSceneAndABadOneIsRefusedWithALine) {
+    test::MediaTestWorld t;
+    auto& render = t.world().service<RenderSettings>();
+    t.loadScene(
+        "Dusk",
+        sceneWithSettings({{"sky", {{"sun", {0, 0, 2}}, {"zenith", {0.2, 0.2, 0.4}}, {"sunShown", false}}}}));
+    EXPECT_FLOAT_EQ(render.sky().sun.z, 1.0f) << "the sun is a direction";
+    EXPECT_FLOAT_EQ(render.sky().zenith.z, 0.4f);
+    EXPECT_FALSE(render.sky().sunShown);
+
+    t.loadScene("Noon", sceneWithSettings(nlohmann::ordered_json::object()));
+    EXPECT_EQ(render.sky(), SkySettings{});
+
+    for (auto bad : {nlohmann::ordered_json{{"sun", {0, 0, 0}}}, nlohmann::ordered_json{{"zenith", "blue"}},
+                     nlohmann::ordered_json{{"sunshown", true}}}) {
+        t.lines.clear();
+        t.loadScene("Broken", sceneWithSettings({{"sky", bad}}));
+        EXPECT_EQ(render.sky(), SkySettings{}) << bad.dump();
+        EXPECT_EQ(t.ofKind("log").size(), 1u) << bad.dump();
+    }
+}
+
 TEST(QualitySettings, LevelsAndScaleLastAcrossScenes) {
     test::MediaTestWorld t;
     auto& quality = t.world().service<QualitySettings>();

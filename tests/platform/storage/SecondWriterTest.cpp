@@ -68,6 +68,45 @@ TEST(SecondWriter, AWriteBesideAGameCommittingEveryFrameLosesNothing) {
     }
 }
 
+// Two processes starting at once on a new folder (a game and `steppe store`): one key and one store come of
+// it, and both writes open afterwards.
+TEST(SecondWriter, TwoFirstStartsAtOnceMakeOneKeyBetweenThem) {
+    for (int run = 0; run < 50; ++run) {
+        DataDir dir;
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t writers[2];
+        for (int n = 0; n < 2; ++n) {
+            writers[n] = fork();
+            ASSERT_GE(writers[n], 0);
+            if (writers[n] == 0) {
+                close(go[1]);
+                char start = 0;
+                // Waits for the pipe to close: the same moment for both.
+                if (read(go[0], &start, 1) < 0) std::_Exit(3);
+                Stores stores(dir.path());
+                stores.guarded().setInt("Writer" + std::to_string(n), n + 1);
+                bool saved = false;
+                for (int attempt = 0; attempt < 1000 && !(saved = stores.commitFrame()); ++attempt)
+                    usleep(100);
+                std::_Exit(saved ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        close(go[1]); // both start at once
+        for (const pid_t writer : writers) {
+            int status = 0;
+            ASSERT_EQ(waitpid(writer, &status, 0), writer);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run;
+        }
+        RecordingObserver observer;
+        Stores after(dir.path(), &observer);
+        ASSERT_THAT(observer.errors, IsEmpty()) << "run " << run;
+        ASSERT_EQ(after.guarded().getInt("Writer0"), 1) << "run " << run;
+        ASSERT_EQ(after.guarded().getInt("Writer1"), 2) << "run " << run;
+    }
+}
+
 // Two games on one key: the later commit stands, and the game whose value it replaced is told.
 TEST(SecondWriter, TwoGamesOnOneKeySayWhoseValueStands) {
     DataDir dir;

@@ -405,5 +405,46 @@ TEST(LegitimatePaths, AnUnversionedRowBesideVersionedOnesIsTampering) {
     EXPECT_EQ(stores.guarded().getInt("Level2"), 0);
 }
 
+// A save of the build before the count of commits: its ledger in the first form (no count, no lost flag)
+// and a key file of the bare 32 bytes. It opens whole, and its next commit moves it to the present form.
+TEST(LegitimatePaths, ASaveFromBeforeTheCountOfCommitsOpensWhole) {
+    DataDir dir;
+    {
+        Stores stores(dir.path());
+        stores.guarded().setInt("CurrentMoney", 41);
+        stores.guarded().setInt("Level2", 1);
+        stores.plain().setInt("CurrentHeal", 3);
+    }
+    const std::string master = fileBytes(dir / "install.key").substr(0, 32);
+    writeFile(dir / "install.key", master);
+    std::string ledger(1, '\x01');
+    for (const std::string name : {"CurrentMoney", "Level2"}) {
+        ledger += std::string("\x01\0\0\0\0\0\0\0", 8) + '\x01';
+        for (int i = 0; i < 4; ++i)
+            ledger += static_cast<char>(name.size() >> (8 * i));
+        ledger += name;
+    }
+    unsigned char ledgerKey[crypto_secretbox_KEYBYTES];
+    crypto_kdf_derive_from_key(ledgerKey, sizeof ledgerKey, 4, "SteppeGS",
+                               reinterpret_cast<const unsigned char*>(master.data()));
+    std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + ledger.size(), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(ledger.data()), ledger.size(), out,
+                          ledgerKey);
+    RawFile(dir).setBlob("UPDATE ledger SET sealed = ?1", sealed);
+    for (int open = 0; open < 2; ++open) {
+        RecordingObserver observer;
+        Stores stores(dir.path(), &observer);
+        EXPECT_THAT(observer.errors, IsEmpty()) << "open " << open;
+        EXPECT_EQ(stores.guarded().getInt("CurrentMoney"), 41 + open) << "open " << open;
+        EXPECT_EQ(stores.guarded().getInt("Level2"), 1) << "open " << open;
+        EXPECT_EQ(stores.plain().getInt("CurrentHeal"), 3) << "open " << open;
+        stores.guarded().setInt("CurrentMoney", 42);
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir / "install.key"), 80u);
+}
+
 } // namespace
 } // namespace steppe::test

@@ -364,13 +364,9 @@ void oneWeaponSwitch(const Scene& scene, Faults& faults) {
     });
 }
 
-// Pictures still being drawn; each name leaves this list with its picture.
-const std::set<std::string> kAwaitingArt = {"Lock",        "Tarvans",     "Selvars",       "Kemrins",
-                                            "Bow1",        "Bow2",        "LoadingSteppe", "LoadingRiders",
-                                            "LoadingCamp", "LoadingHorse"};
-
+// A picture of our own under content/sprites, or one the painter draws itself.
 bool pictured(const std::string& sprite) {
-    return sprite.empty() || WidgetPainter::drawsItself(sprite) || kAwaitingArt.contains(sprite) ||
+    return sprite.empty() || WidgetPainter::drawsItself(sprite) ||
            fs::exists(kContent / "sprites" / (sprite + ".png"));
 }
 
