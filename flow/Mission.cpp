@@ -86,7 +86,7 @@ void Mission::Start() {
     Acik2 = true;
     // The first step opens 3 s in.
     invoke("AcKapat", 3);
-    // Step 1 in the chosen language.
+    // The first step in the chosen language.
     if (GorevText) GorevText->setText(step(1));
     // The panel counts as closed, on step 1.
     acik = false;
