@@ -12,8 +12,8 @@ namespace steppe {
 
 namespace {
 void checkBot(const Bot& bot, ValidationReport& report) {
-    checkCycleClips(bot.attackClip, bot.dead, report);
-    checkNoSide(bot, report);
+    CharacterClips::checkCycle(bot.attackClip, bot.dead, report);
+    NoSide::check(bot, report);
 }
 } // namespace
 
@@ -50,8 +50,8 @@ void Bot::describe(Describe<Bot>& d) {
 void Bot::Start() {
     if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
     anim = getComponent<Animation>();
-    holdClips(anim.get(), {&run, &idle, &dead, &attackClip});
-    box = ownHitBox(gameObject());
+    CharacterClips::hold(anim.get(), {&run, &idle, &dead, &attackClip});
+    box = AllyHitBox::of(gameObject());
     aud = getComponent<AudioSource>();
     invokeRepeating("EnemyCatch", 1, 3);
     health = maxHealth;
@@ -73,7 +73,7 @@ void Bot::BotAI() {
     }
     // No target: keep near the hero.
     if (!targetFound_) {
-        switchHitBox(box.get(), false);
+        AllyHitBox::set(box.get(), false);
         if (nearHero())
             stand();
         else
@@ -81,7 +81,7 @@ void Bot::BotAI() {
         return;
     }
     // The strike marker lasts one attack play.
-    if (!clipPlaying(anim.get(), attackClip)) {
+    if (!CharacterClips::playing(anim.get(), attackClip)) {
         impacted = false;
         soundplayed = false;
     }
@@ -114,7 +114,7 @@ bool Bot::nearHero() const {
 
 void Bot::stand() {
     if (anim) anim->crossFade(idle.name);
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Bot::goToHero() {
@@ -123,25 +123,25 @@ void Bot::goToHero() {
         if (agent) agent->setDestination(destination);
     }
     if (anim) anim->crossFade(run.name);
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Bot::chase() {
     destination = EnemyClose->transform().position();
     if (agent) agent->setDestination(destination);
     if (anim) anim->crossFade(run.name);
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Bot::attack() {
     if (!EnemyClose) return;
     Reach::face(transform(), EnemyClose->transform().position());
     if (anim) anim->play(attackClip.name);
-    if (clipPast(anim.get(), attackClip, 0.9) && !impacted) {
+    if (CharacterClips::past(anim.get(), attackClip, 0.9) && !impacted) {
         impacted = true;
-        switchHitBox(box.get(), true);
+        AllyHitBox::set(box.get(), true);
     }
-    if (clipPast(anim.get(), attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
+    if (CharacterClips::past(anim.get(), attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
         soundplayed = true;
         if (aud) aud->PlayOneShot(AtakSesi);
     }
@@ -151,8 +151,8 @@ void Bot::dieMethod() {
     dying_ = true;
     if (agent) agent->setStopped(true);
     if (anim) anim->play(dead.name);
-    switchHitBox(box.get(), false);
-    if (clipPast(anim.get(), dead, 0.9)) world().destroy(gameObject());
+    AllyHitBox::set(box.get(), false);
+    if (CharacterClips::past(anim.get(), dead, 0.9)) world().destroy(gameObject());
 }
 
 bool Bot::isDead() const {
@@ -176,11 +176,11 @@ void Bot::KanAksin() {
 }
 
 void Bot::OnCollisionEnter(Collision& collision) {
-    removeArrow(world(), collision.gameObject());
+    NoSide::removeArrow(world(), collision.gameObject());
 }
 
 void Bot::OnTriggerEnter(Collider& other) {
-    removeArrow(world(), &other.gameObject());
+    NoSide::removeArrow(world(), &other.gameObject());
 }
 
 STEPPE_COMPONENT(Bot)

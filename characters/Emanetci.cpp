@@ -78,7 +78,7 @@ void Emanetci::describe(Describe<Emanetci>& d) {
 }
 
 void Emanetci::Start() {
-    holdClips(getComponent<Animation>(), {&idle});
+    CharacterClips::hold(getComponent<Animation>(), {&idle});
     EmanetAcik = false;
     Atlama = false;
     player = world().findObjectOfType<HeroController>();

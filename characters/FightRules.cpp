@@ -34,23 +34,24 @@ GameObject* Reach::nearest(const World& world, std::string_view tag, Vec3 from) 
     return closest;
 }
 
-bool clipPlaying(const Animation* animation, const AnimationClip& clip) {
+bool CharacterClips::playing(const Animation* animation, const AnimationClip& clip) {
     return animation && !clip.empty() && animation->isPlaying(clip.name);
 }
 
-bool clipPast(const Animation* animation, const AnimationClip& clip, double share) {
+bool CharacterClips::past(const Animation* animation, const AnimationClip& clip, double share) {
     if (!animation || clip.empty()) return false;
     const AnimationState* state = animation->state(clip.name);
     return state && state->time > share * state->length();
 }
 
-void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips) {
+void CharacterClips::hold(Animation* animation, std::initializer_list<const AnimationClip*> clips) {
     if (!animation) return;
     for (const AnimationClip* clip : clips)
         if (!clip->empty() && !animation->state(clip->name)) animation->addClip(*clip);
 }
 
-void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report) {
+void CharacterClips::checkCycle(const AnimationClip& attackClip, const AnimationClip& dead,
+                                ValidationReport& report) {
     // Content attack clips last at least this long, so the 0.1 s cycle always sees the strike window.
     constexpr double kShortestAttackClip = 1.2;
     if (!attackClip.empty() && attackClip.length < kShortestAttackClip)
@@ -60,7 +61,7 @@ void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead,
         report.refuse("dead clip \"" + dead.name + "\" must be ClampForever, or the death never completes");
 }
 
-void checkNoSide(const Component& character, ValidationReport& report) {
+void NoSide::check(const Component& character, ValidationReport& report) {
     const GameObject& object = character.gameObject();
     if (object.compareTag("Player"))
         report.warn(
@@ -69,12 +70,12 @@ void checkNoSide(const Component& character, ValidationReport& report) {
         report.warn("tagged \"Enemy\": the hero and the allies strike it");
 }
 
-BoxCollider* ownHitBox(const GameObject& ally) {
+BoxCollider* AllyHitBox::of(const GameObject& ally) {
     if (auto* hitBox = ally.getComponent<HitBox>()) return hitBox;
     return ally.getComponent<BoxCollider>();
 }
 
-void switchHitBox(BoxCollider* box, bool on) {
+void AllyHitBox::set(BoxCollider* box, bool on) {
     if (!box) return;
     auto* hitBox = dynamic_cast<HitBox*>(box);
     if (hitBox && on)
@@ -83,7 +84,7 @@ void switchHitBox(BoxCollider* box, bool on) {
         box->setEnabled(on);
 }
 
-void removeArrow(World& world, GameObject* other) {
+void NoSide::removeArrow(World& world, GameObject* other) {
     if (other && other->compareTag("Arrow")) world.destroy(*other);
 }
 

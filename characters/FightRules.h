@@ -40,27 +40,38 @@ private:
     float sight_ = 0;
 };
 
-bool clipPlaying(const Animation* animation, const AnimationClip& clip);
-// The clip's time is past `share` of its length (in double precision).
-bool clipPast(const Animation* animation, const AnimationClip& clip, double share);
-// A character's clips play on its own legacy animation, which may not list them itself.
-void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips);
+// A character's legacy clips: its strike and death fall when a clip passes a share of its length.
+class CharacterClips {
+public:
+    static bool playing(const Animation* animation, const AnimationClip& clip);
+    // The clip's time is past `share` of its length (in double precision).
+    static bool past(const Animation* animation, const AnimationClip& clip, double share);
+    // A character's clips play on its own legacy animation, which may not list them itself.
+    static void hold(Animation* animation, std::initializer_list<const AnimationClip*> clips);
+    // The clips of a character deciding every 0.1 s: a shorter attack may slip its strike between two
+    // cycles (a warning), a death clip that stops returns to its start and never completes (refused).
+    static void checkCycle(const AnimationClip& attackClip, const AnimationClip& dead,
+                           ValidationReport& report);
+};
 
-// The clips of a character deciding every 0.1 s: a shorter attack may slip its strike between two cycles
-// (a warning), a death clip that stops returns to its start and never completes (refused).
-void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report);
+// Allies, wolves and deer stand on no side.
+class NoSide {
+public:
+    // "Player" draws the enemies and the hero's volumes onto them, "Enemy" turns the hero and the allies on
+    // them (a warning).
+    static void check(const Component& character, ValidationReport& report);
+    // Arrows that strike them are taken out of the scene.
+    static void removeArrow(World& world, GameObject* other);
+};
 
-// Allies, wolves and deer stand on no side: "Player" draws the enemies and the hero's volumes onto them,
-// "Enemy" turns the hero and the allies on them (a warning).
-void checkNoSide(const Component& character, ValidationReport& report);
-
-// An ally's own hit box: its combat-kit hit box, else its first box collider, so a box body beside the hit
-// box is never taken for it.
-BoxCollider* ownHitBox(const GameObject& ally);
-// An ally's hit box: a combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
-void switchHitBox(BoxCollider* box, bool on);
-
-// Arrows that strike a character standing on no side are taken out of the scene.
-void removeArrow(World& world, GameObject* other);
+// The box an ally strikes with.
+class AllyHitBox {
+public:
+    // Its combat-kit hit box, else its first box collider, so a box body beside the hit box is never taken
+    // for it.
+    static BoxCollider* of(const GameObject& ally);
+    // A combat-kit hit box is re-armed by switching it on, a plain box collider enabled.
+    static void set(BoxCollider* box, bool on);
+};
 
 } // namespace steppe

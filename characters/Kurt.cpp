@@ -12,7 +12,7 @@ namespace steppe {
 
 namespace {
 void checkKurt(const Kurt& kurt, ValidationReport& report) {
-    checkNoSide(kurt, report);
+    NoSide::check(kurt, report);
 }
 } // namespace
 
@@ -44,7 +44,7 @@ void Kurt::describe(Describe<Kurt>& d) {
 }
 
 void Kurt::Start() {
-    holdClips(animation(), {&run, &idle, &dead, &attackClip});
+    CharacterClips::hold(animation(), {&run, &idle, &dead, &attackClip});
     soundplayed = false;
     health = maxHealth;
 }
@@ -58,7 +58,7 @@ void Kurt::LateUpdate() {
     // No enemy left: keep near the hero.
     if (!world().findWithTag("Enemy")) {
         follow();
-        if (!clipPlaying(animation(), attackClip)) {
+        if (!CharacterClips::playing(animation(), attackClip)) {
             impacted = false;
             soundplayed = false;
         }
@@ -66,7 +66,7 @@ void Kurt::LateUpdate() {
         return;
     }
     // The strike marker lasts one attack play.
-    if (!clipPlaying(animation(), attackClip)) {
+    if (!CharacterClips::playing(animation(), attackClip)) {
         impacted = false;
         soundplayed = false;
     }
@@ -127,11 +127,11 @@ void Kurt::attack() {
     if (clips) clips->play(attackClip.name);
     Mob* soldier = target->getComponent<Mob>();
     if (soldier) soldier->opponent = gameObject().ref();
-    if (clipPast(clips, attackClip, 0.9) && !impacted) {
+    if (CharacterClips::past(clips, attackClip, 0.9) && !impacted) {
         impacted = true;
         if (soldier) soldier->getHit(attackStrenght);
     }
-    if (clipPast(clips, attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
+    if (CharacterClips::past(clips, attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
         soundplayed = true;
         if (auto* source = getComponent<AudioSource>()) source->PlayOneShot(AtakSesi);
     }
@@ -140,7 +140,7 @@ void Kurt::attack() {
 void Kurt::dieMethod() {
     Animation* clips = animation();
     if (clips) clips->play(dead.name);
-    if (!clipPast(clips, dead, 0.9)) return;
+    if (!CharacterClips::past(clips, dead, 0.9)) return;
     if (OverMenu) {
         world().setTimeScale(0);
         OverMenu->setActive(true);

@@ -11,7 +11,7 @@ namespace steppe {
 
 namespace {
 void checkMob(const Mob& mob, ValidationReport& report) {
-    checkCycleClips(mob.attackClip, mob.dead, report);
+    CharacterClips::checkCycle(mob.attackClip, mob.dead, report);
 }
 } // namespace
 
@@ -47,7 +47,7 @@ void Mob::describe(Describe<Mob>& d) {
 
 void Mob::Start() {
     _animation = getComponent<Animation>();
-    holdClips(_animation.get(), {&run, &idle, &dead, &attackClip});
+    CharacterClips::hold(_animation.get(), {&run, &idle, &dead, &attackClip});
     invokeRepeating("EnemyCatch", 1, 2.5);
     invokeRepeating("EnemyAI", 1, 0.1);
     ArrowDamage = arrowDamage(world().service<StoreService>().guarded());
@@ -67,7 +67,7 @@ void Mob::EnemyAI() {
         return;
     }
     if (!targetFound_) return;
-    if (!clipPlaying(_animation.get(), attackClip)) impacted = false;
+    if (!CharacterClips::playing(_animation.get(), attackClip)) impacted = false;
     if (isDead()) {
         dieMethod();
         return;
@@ -94,7 +94,7 @@ void Mob::attack() {
     if (!EnemyClose) return;
     Reach::face(transform(), EnemyClose->transform().position());
     if (_animation) _animation->play(attackClip.name);
-    if (clipPast(_animation.get(), attackClip, 0.9) && !impacted) impacted = true;
+    if (CharacterClips::past(_animation.get(), attackClip, 0.9) && !impacted) impacted = true;
 }
 
 void Mob::dieMethod() {
@@ -102,7 +102,7 @@ void Mob::dieMethod() {
     if (agent) agent->setStopped(true);
     gameObject().setTag("Untagged");
     if (_animation) _animation->play(dead.name);
-    if (clipPast(_animation.get(), dead, 0.9)) {
+    if (CharacterClips::past(_animation.get(), dead, 0.9)) {
         CanBariShared::experience += 1.0f;
         world().destroy(gameObject());
     }

@@ -30,7 +30,7 @@ void Rehine::describe(Describe<Rehine>& d) {
 }
 
 void Rehine::Start() {
-    holdClips(animation(), {&run, &idle, &dead, &attackClip});
+    CharacterClips::hold(animation(), {&run, &idle, &dead, &attackClip});
     health = maxHealth;
     player = world().findObjectOfType<HeroController>();
     invoke("Takip", 0.1);
@@ -42,7 +42,7 @@ void Rehine::Takip() {
 
 void Rehine::LateUpdate() {
     // The strike marker lasts one play of the clip.
-    if (!clipPlaying(animation(), attackClip)) impacted = false;
+    if (!CharacterClips::playing(animation(), attackClip)) impacted = false;
     if (isDead()) {
         dieMethod();
         return;
@@ -74,7 +74,7 @@ void Rehine::attack() {
     Reach::face(transform(), player->transform().position());
     Animation* clips = animation();
     if (clips) clips->play(attackClip.name);
-    if (clipPast(clips, attackClip, 0.9) && !impacted) {
+    if (CharacterClips::past(clips, attackClip, 0.9) && !impacted) {
         impacted = true;
         // The fighter lives in the combat layer, which builds on this one: it is reached by name.
         player->gameObject().sendMessage("getHit", attackStrenght);
@@ -85,7 +85,7 @@ void Rehine::attack() {
 void Rehine::dieMethod() {
     Animation* clips = animation();
     if (clips) clips->play(dead.name);
-    if (clipPast(clips, dead, 0.9)) {
+    if (CharacterClips::past(clips, dead, 0.9)) {
         CanBariShared::experience += 1.0f;
         world().destroy(gameObject());
     }

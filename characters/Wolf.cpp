@@ -10,7 +10,7 @@ namespace steppe {
 
 namespace {
 void checkWolf(const Wolf& wolf, ValidationReport& report) {
-    checkNoSide(wolf, report);
+    NoSide::check(wolf, report);
 }
 } // namespace
 
@@ -36,7 +36,7 @@ void Wolf::describe(Describe<Wolf>& d) {
 
 void Wolf::Start() {
     if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
-    box = ownHitBox(gameObject());
+    box = AllyHitBox::of(gameObject());
     aud = getComponent<AudioSource>();
     anim = getComponent<Animator>();
     invokeRepeating("EnemyCatch", 1, 3);
@@ -53,7 +53,7 @@ void Wolf::EnemyCatch() {
 void Wolf::BotAI() {
     // No target: keep near the hero.
     if (!targetFound_) {
-        switchHitBox(box.get(), false);
+        AllyHitBox::set(box.get(), false);
         if (nearHero())
             stand();
         else
@@ -105,7 +105,7 @@ void Wolf::trigger(const char* set, const char* resetFirst, const char* resetSec
 
 void Wolf::stand() {
     trigger("Idle", "Attack", "Run");
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Wolf::goToHero() {
@@ -114,7 +114,7 @@ void Wolf::goToHero() {
         if (agent) agent->setDestination(destination);
     }
     trigger("Run", "Attack", "Idle");
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Wolf::chase() {
@@ -122,7 +122,7 @@ void Wolf::chase() {
     destination = EnemyClose->transform().position();
     if (agent) agent->setDestination(destination);
     trigger("Run", "Attack", "Idle");
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Wolf::attack() {
@@ -132,7 +132,7 @@ void Wolf::attack() {
     anim->setTrigger("Attack");
     if (anim->normalizedTime() > 0.9f && !impacted) {
         impacted = true;
-        switchHitBox(box.get(), true);
+        AllyHitBox::set(box.get(), true);
     }
 }
 
@@ -148,11 +148,11 @@ float Wolf::Distance(Vec3 a, Vec3 b) {
 }
 
 void Wolf::OnCollisionEnter(Collision& collision) {
-    removeArrow(world(), collision.gameObject());
+    NoSide::removeArrow(world(), collision.gameObject());
 }
 
 void Wolf::OnTriggerEnter(Collider& other) {
-    removeArrow(world(), &other.gameObject());
+    NoSide::removeArrow(world(), &other.gameObject());
 }
 
 STEPPE_COMPONENT(Wolf)
