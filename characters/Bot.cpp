@@ -1,7 +1,7 @@
 #include "characters/Bot.h"
 
 #include "characters/FightRules.h"
-#include "equipment/Silah.h"
+#include "core/SharedFlags.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
@@ -12,8 +12,8 @@ namespace steppe {
 
 namespace {
 void checkBot(const Bot& bot, ValidationReport& report) {
-    checkCycleClips(bot.attackClip, bot.dead, report);
-    checkNoSide(bot, report);
+    CharacterClips::checkCycle(bot.attackClip, bot.dead, report);
+    NoSide::check(bot, report);
 }
 } // namespace
 
@@ -50,8 +50,8 @@ void Bot::describe(Describe<Bot>& d) {
 void Bot::Start() {
     if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
     anim = getComponent<Animation>();
-    holdClips(anim.get(), {&run, &idle, &dead, &attackClip});
-    box = ownHitBox(gameObject());
+    CharacterClips::hold(anim.get(), {&run, &idle, &dead, &attackClip});
+    box = AllyHitBox::of(gameObject());
     aud = getComponent<AudioSource>();
     invokeRepeating("EnemyCatch", 1, 3);
     health = maxHealth;
@@ -62,13 +62,7 @@ void Bot::Start() {
 }
 
 void Bot::EnemyCatch() {
-    GameObject* found = FindClosestEnemy();
-    EnemyClose = found;
-    targetFound_ = found != nullptr;
-}
-
-GameObject* Bot::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Enemy", transform().position());
+    targetFound_ = Reach::search(*this, "Enemy", EnemyClose);
 }
 
 void Bot::BotAI() {
@@ -79,7 +73,7 @@ void Bot::BotAI() {
     }
     // No target: keep near the hero.
     if (!targetFound_) {
-        switchHitBox(box.get(), false);
+        AllyHitBox::set(box.get(), false);
         if (nearHero())
             stand();
         else
@@ -87,7 +81,7 @@ void Bot::BotAI() {
         return;
     }
     // The strike marker lasts one attack play.
-    if (!clipPlaying(anim.get(), attackClip)) {
+    if (!CharacterClips::playing(anim.get(), attackClip)) {
         impacted = false;
         soundplayed = false;
     }
@@ -96,29 +90,21 @@ void Bot::BotAI() {
         return;
     }
     if (!EnemyClose) return;
-    if (!inRange() && seePlayer()) {
+    // In sight the soldier runs to the target and strikes it; out of sight it goes back to the hero, unless
+    // he swims.
+    const Reach reach(transform(), EnemyClose->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
-    } else if (Distance(transform().position(), EnemyClose->transform().position()) >
-               static_cast<float>(rangeOfTheView)) {
-        // The target is out of sight: back to the hero, unless he swims.
+    } else if (reach.lost()) {
         if (nearHero())
             stand();
-        else if (Silah::Swimmming)
+        else if (SilahShared::Swimmming)
             stand();
         else
             goToHero();
     }
-}
-
-bool Bot::inRange() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) < range;
-}
-
-bool Bot::seePlayer() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) <
-           static_cast<float>(rangeOfTheView);
 }
 
 // Without a hero to go to, the soldier stands where it is.
@@ -128,7 +114,7 @@ bool Bot::nearHero() const {
 
 void Bot::stand() {
     if (anim) anim->crossFade(idle.name);
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Bot::goToHero() {
@@ -137,26 +123,25 @@ void Bot::goToHero() {
         if (agent) agent->setDestination(destination);
     }
     if (anim) anim->crossFade(run.name);
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Bot::chase() {
     destination = EnemyClose->transform().position();
     if (agent) agent->setDestination(destination);
     if (anim) anim->crossFade(run.name);
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Bot::attack() {
     if (!EnemyClose) return;
-    Vec3 target = EnemyClose->transform().position();
-    transform().lookAt({target.x, transform().position().y, target.z});
+    Reach::face(transform(), EnemyClose->transform().position());
     if (anim) anim->play(attackClip.name);
-    if (clipPast(anim.get(), attackClip, 0.9) && !impacted) {
+    if (CharacterClips::past(anim.get(), attackClip, 0.9) && !impacted) {
         impacted = true;
-        switchHitBox(box.get(), true);
+        AllyHitBox::set(box.get(), true);
     }
-    if (clipPast(anim.get(), attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
+    if (CharacterClips::past(anim.get(), attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
         soundplayed = true;
         if (aud) aud->PlayOneShot(AtakSesi);
     }
@@ -166,8 +151,8 @@ void Bot::dieMethod() {
     dying_ = true;
     if (agent) agent->setStopped(true);
     if (anim) anim->play(dead.name);
-    switchHitBox(box.get(), false);
-    if (clipPast(anim.get(), dead, 0.9)) world().destroy(gameObject());
+    AllyHitBox::set(box.get(), false);
+    if (CharacterClips::past(anim.get(), dead, 0.9)) world().destroy(gameObject());
 }
 
 bool Bot::isDead() const {
@@ -191,12 +176,11 @@ void Bot::KanAksin() {
 }
 
 void Bot::OnCollisionEnter(Collision& collision) {
-    GameObject* other = collision.gameObject();
-    if (other && other->compareTag("Arrow")) world().destroy(*other);
+    NoSide::removeArrow(world(), collision.gameObject());
 }
 
 void Bot::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().compareTag("Arrow")) world().destroy(other.gameObject());
+    NoSide::removeArrow(world(), &other.gameObject());
 }
 
 STEPPE_COMPONENT(Bot)

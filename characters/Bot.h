@@ -51,9 +51,6 @@ public:
     static void describe(Describe<Bot>& d);
 
 private:
-    GameObject* FindClosestEnemy() const;
-    bool inRange() const;
-    bool seePlayer() const;
     void chase();
     void dieMethod();
     bool nearHero() const;

@@ -1,6 +1,7 @@
 #include "characters/Emanetci.h"
 
 #include "characters/FightRules.h"
+#include "core/Show.h"
 #include "platform/animation/Animation.h"
 #include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
@@ -13,10 +14,6 @@
 namespace steppe {
 
 namespace {
-
-void setActive(const ObjectRef& object, bool active) {
-    if (object) object->setActive(active);
-}
 
 // The hero's entry opens the dialog and the next frame's step closes it unless he is within `range`: the
 // whole ground plan of the trustee's trigger volume must lie within it.
@@ -81,7 +78,7 @@ void Emanetci::describe(Describe<Emanetci>& d) {
 }
 
 void Emanetci::Start() {
-    holdClips(getComponent<Animation>(), {&idle});
+    CharacterClips::hold(getComponent<Animation>(), {&idle});
     EmanetAcik = false;
     Atlama = false;
     player = world().findObjectOfType<HeroController>();
@@ -96,10 +93,10 @@ void Emanetci::Takip() {
 void Emanetci::LateUpdate() {
     // The take button, or the mark once the item is taken.
     if (EmanetAcik) {
-        setActive(EmanetAlButton, false);
-        setActive(EmanetAlindi, true);
+        show(EmanetAlButton, false);
+        show(EmanetAlindi, true);
     } else {
-        setActive(EmanetAlButton, true);
+        show(EmanetAlButton, true);
     }
     if (auto* clips = getComponent<Animation>(); clips && !idle.empty()) clips->crossFade(idle.name);
     // Leaving the talking distance closes the dialog: no event tells that the hero walked off.
@@ -107,7 +104,7 @@ void Emanetci::LateUpdate() {
         if (world().service<Input>().getKeyDown("e")) EmanetAl();
         transform().lookAt(player->transform().position());
     } else {
-        setActive(EmanetMenu, false);
+        show(EmanetMenu, false);
     }
 }
 
@@ -122,15 +119,15 @@ void Emanetci::OnTriggerEnter(Collider& other) {
     const GameObject& entering = other.gameObject();
     if (entering.name() != "Player" && !entering.compareTag("Player")) return;
     world().log().info("değdi");
-    if (!EmanetAcik) setActive(EmanetMenu, true);
+    if (!EmanetAcik) show(EmanetMenu, true);
 }
 
 void Emanetci::EmanetciKapat() {
-    setActive(EmanetMenu, false);
+    show(EmanetMenu, false);
 }
 
 void Emanetci::EmanetciAc() {
-    setActive(EmanetMenu, true);
+    show(EmanetMenu, true);
 }
 
 STEPPE_COMPONENT(Emanetci)

@@ -7,7 +7,21 @@
 
 namespace steppe {
 
-GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 from) {
+Reach::Reach(const Transform& self, const Transform& target, float range, int sight)
+    : distance_(distance(self.position(), target.position())), range_(range),
+      sight_(static_cast<float>(sight)) {}
+
+bool Reach::search(const Component& self, std::string_view tag, ObjectRef& target) {
+    GameObject* found = nearest(self.world(), tag, self.transform().position());
+    target = found;
+    return found != nullptr;
+}
+
+void Reach::face(Transform& self, Vec3 target) {
+    self.lookAt({target.x, self.position().y, target.z});
+}
+
+GameObject* Reach::nearest(const World& world, std::string_view tag, Vec3 from) {
     GameObject* closest = nullptr;
     float best = std::numeric_limits<float>::infinity();
     world.forEachWithTag(tag, [&](GameObject& candidate) {
@@ -20,23 +34,24 @@ GameObject* findClosestWithTag(const World& world, std::string_view tag, Vec3 fr
     return closest;
 }
 
-bool clipPlaying(const Animation* animation, const AnimationClip& clip) {
+bool CharacterClips::playing(const Animation* animation, const AnimationClip& clip) {
     return animation && !clip.empty() && animation->isPlaying(clip.name);
 }
 
-bool clipPast(const Animation* animation, const AnimationClip& clip, double share) {
+bool CharacterClips::past(const Animation* animation, const AnimationClip& clip, double share) {
     if (!animation || clip.empty()) return false;
     const AnimationState* state = animation->state(clip.name);
     return state && state->time > share * state->length();
 }
 
-void holdClips(Animation* animation, std::initializer_list<const AnimationClip*> clips) {
+void CharacterClips::hold(Animation* animation, std::initializer_list<const AnimationClip*> clips) {
     if (!animation) return;
     for (const AnimationClip* clip : clips)
         if (!clip->empty() && !animation->state(clip->name)) animation->addClip(*clip);
 }
 
-void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead, ValidationReport& report) {
+void CharacterClips::checkCycle(const AnimationClip& attackClip, const AnimationClip& dead,
+                                ValidationReport& report) {
     // Content attack clips last at least this long, so the 0.1 s cycle always sees the strike window.
     constexpr double kShortestAttackClip = 1.2;
     if (!attackClip.empty() && attackClip.length < kShortestAttackClip)
@@ -46,7 +61,7 @@ void checkCycleClips(const AnimationClip& attackClip, const AnimationClip& dead,
         report.refuse("dead clip \"" + dead.name + "\" must be ClampForever, or the death never completes");
 }
 
-void checkNoSide(const Component& character, ValidationReport& report) {
+void NoSide::check(const Component& character, ValidationReport& report) {
     const GameObject& object = character.gameObject();
     if (object.compareTag("Player"))
         report.warn(
@@ -55,18 +70,22 @@ void checkNoSide(const Component& character, ValidationReport& report) {
         report.warn("tagged \"Enemy\": the hero and the allies strike it");
 }
 
-BoxCollider* ownHitBox(const GameObject& ally) {
+BoxCollider* AllyHitBox::of(const GameObject& ally) {
     if (auto* hitBox = ally.getComponent<HitBox>()) return hitBox;
     return ally.getComponent<BoxCollider>();
 }
 
-void switchHitBox(BoxCollider* box, bool on) {
+void AllyHitBox::set(BoxCollider* box, bool on) {
     if (!box) return;
     auto* hitBox = dynamic_cast<HitBox*>(box);
     if (hitBox && on)
         hitBox->switchOn();
     else
         box->setEnabled(on);
+}
+
+void NoSide::removeArrow(World& world, GameObject* other) {
+    if (other && other->compareTag("Arrow")) world.destroy(*other);
 }
 
 } // namespace steppe

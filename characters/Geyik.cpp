@@ -20,7 +20,7 @@ constexpr std::initializer_list<double> kHitRefreshes = {
     4.25, 4.5, 4.75, 5,    5.25, 5.5,  5.75, 6,    6.25, 6.5,  6.75, 7,    7.25, 7.5,  7.75, 8};
 
 void checkGeyik(const Geyik& geyik, ValidationReport& report) {
-    checkNoSide(geyik, report);
+    NoSide::check(geyik, report);
 }
 } // namespace
 
@@ -47,7 +47,7 @@ void Geyik::describe(Describe<Geyik>& d) {
 }
 
 void Geyik::Start() {
-    holdClips(getComponent<Animation>(), {&run, &idle, &dead});
+    CharacterClips::hold(getComponent<Animation>(), {&run, &idle, &dead});
     Yenile();
     sag = false;
     sol = false;

@@ -12,7 +12,7 @@ namespace steppe {
 
 namespace {
 void checkKurt(const Kurt& kurt, ValidationReport& report) {
-    checkNoSide(kurt, report);
+    NoSide::check(kurt, report);
 }
 } // namespace
 
@@ -44,7 +44,7 @@ void Kurt::describe(Describe<Kurt>& d) {
 }
 
 void Kurt::Start() {
-    holdClips(animation(), {&run, &idle, &dead, &attackClip});
+    CharacterClips::hold(animation(), {&run, &idle, &dead, &attackClip});
     soundplayed = false;
     health = maxHealth;
 }
@@ -58,7 +58,7 @@ void Kurt::LateUpdate() {
     // No enemy left: keep near the hero.
     if (!world().findWithTag("Enemy")) {
         follow();
-        if (!clipPlaying(animation(), attackClip)) {
+        if (!CharacterClips::playing(animation(), attackClip)) {
             impacted = false;
             soundplayed = false;
         }
@@ -66,7 +66,7 @@ void Kurt::LateUpdate() {
         return;
     }
     // The strike marker lasts one attack play.
-    if (!clipPlaying(animation(), attackClip)) {
+    if (!CharacterClips::playing(animation(), attackClip)) {
         impacted = false;
         soundplayed = false;
     }
@@ -74,30 +74,21 @@ void Kurt::LateUpdate() {
         dieMethod();
         return;
     }
-    if (!inRange() && seePlayer()) {
+    // In sight the wolf runs to the nearest enemy and bites it; out of sight it goes back to the hero.
+    GameObject* target = FindClosestEnemy();
+    if (!target) return;
+    const Reach reach(transform(), target->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
-    } else if (GameObject* target = FindClosestEnemy();
-               target && distance(transform().position(), target->transform().position()) >
-                             static_cast<float>(rangeOfTheView)) {
+    } else if (reach.lost()) {
         follow();
     }
 }
 
 GameObject* Kurt::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Enemy", transform().position());
-}
-
-bool Kurt::inRange() const {
-    GameObject* target = FindClosestEnemy();
-    return target && distance(transform().position(), target->transform().position()) < range;
-}
-
-bool Kurt::seePlayer() const {
-    GameObject* target = FindClosestEnemy();
-    return target && distance(transform().position(), target->transform().position()) <
-                         static_cast<float>(rangeOfTheView);
+    return Reach::nearest(world(), "Enemy", transform().position());
 }
 
 Animation* Kurt::animation() const {
@@ -136,11 +127,11 @@ void Kurt::attack() {
     if (clips) clips->play(attackClip.name);
     Mob* soldier = target->getComponent<Mob>();
     if (soldier) soldier->opponent = gameObject().ref();
-    if (clipPast(clips, attackClip, 0.9) && !impacted) {
+    if (CharacterClips::past(clips, attackClip, 0.9) && !impacted) {
         impacted = true;
         if (soldier) soldier->getHit(attackStrenght);
     }
-    if (clipPast(clips, attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
+    if (CharacterClips::past(clips, attackClip, 0.1) && !soundplayed && !AtakSesi.empty()) {
         soundplayed = true;
         if (auto* source = getComponent<AudioSource>()) source->PlayOneShot(AtakSesi);
     }
@@ -149,7 +140,7 @@ void Kurt::attack() {
 void Kurt::dieMethod() {
     Animation* clips = animation();
     if (clips) clips->play(dead.name);
-    if (!clipPast(clips, dead, 0.9)) return;
+    if (!CharacterClips::past(clips, dead, 0.9)) return;
     if (OverMenu) {
         world().setTimeScale(0);
         OverMenu->setActive(true);

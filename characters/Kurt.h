@@ -47,8 +47,6 @@ public:
 
 private:
     GameObject* FindClosestEnemy() const;
-    bool inRange() const;
-    bool seePlayer() const;
     void chase();
     void dieMethod();
     void follow();

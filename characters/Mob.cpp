@@ -2,7 +2,7 @@
 
 #include "characters/ArrowDamage.h"
 #include "characters/FightRules.h"
-#include "combat/CanBari.h"
+#include "core/SharedFlags.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
 #include "platform/storage/StoreService.h"
@@ -11,7 +11,7 @@ namespace steppe {
 
 namespace {
 void checkMob(const Mob& mob, ValidationReport& report) {
-    checkCycleClips(mob.attackClip, mob.dead, report);
+    CharacterClips::checkCycle(mob.attackClip, mob.dead, report);
 }
 } // namespace
 
@@ -47,7 +47,7 @@ void Mob::describe(Describe<Mob>& d) {
 
 void Mob::Start() {
     _animation = getComponent<Animation>();
-    holdClips(_animation.get(), {&run, &idle, &dead, &attackClip});
+    CharacterClips::hold(_animation.get(), {&run, &idle, &dead, &attackClip});
     invokeRepeating("EnemyCatch", 1, 2.5);
     invokeRepeating("EnemyAI", 1, 0.1);
     ArrowDamage = arrowDamage(world().service<StoreService>().guarded());
@@ -57,13 +57,7 @@ void Mob::Start() {
 }
 
 void Mob::EnemyCatch() {
-    GameObject* found = FindClosestEnemy();
-    EnemyClose = found;
-    targetFound_ = found != nullptr;
-}
-
-GameObject* Mob::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Player", transform().position());
+    targetFound_ = Reach::search(*this, "Player", EnemyClose);
 }
 
 void Mob::EnemyAI() {
@@ -73,28 +67,21 @@ void Mob::EnemyAI() {
         return;
     }
     if (!targetFound_) return;
-    if (!clipPlaying(_animation.get(), attackClip)) impacted = false;
+    if (!CharacterClips::playing(_animation.get(), attackClip)) impacted = false;
     if (isDead()) {
         dieMethod();
         return;
     }
     if (!EnemyClose) return;
-    if (!inRange() && seePlayer()) {
+    // In sight the soldier runs to the target and strikes it; out of sight it stands.
+    const Reach reach(transform(), EnemyClose->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
     } else if (_animation) {
         _animation->crossFade(idle.name);
     }
-}
-
-bool Mob::inRange() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) < range;
-}
-
-bool Mob::seePlayer() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) <
-           static_cast<float>(rangeOfTheView);
 }
 
 void Mob::chase() {
@@ -105,10 +92,9 @@ void Mob::chase() {
 
 void Mob::attack() {
     if (!EnemyClose) return;
-    Vec3 target = EnemyClose->transform().position();
-    transform().lookAt({target.x, transform().position().y, target.z});
+    Reach::face(transform(), EnemyClose->transform().position());
     if (_animation) _animation->play(attackClip.name);
-    if (clipPast(_animation.get(), attackClip, 0.9) && !impacted) impacted = true;
+    if (CharacterClips::past(_animation.get(), attackClip, 0.9) && !impacted) impacted = true;
 }
 
 void Mob::dieMethod() {
@@ -116,8 +102,8 @@ void Mob::dieMethod() {
     if (agent) agent->setStopped(true);
     gameObject().setTag("Untagged");
     if (_animation) _animation->play(dead.name);
-    if (clipPast(_animation.get(), dead, 0.9)) {
-        CanBari::experience += 1.0f;
+    if (CharacterClips::past(_animation.get(), dead, 0.9)) {
+        CanBariShared::experience += 1.0f;
         world().destroy(gameObject());
     }
 }

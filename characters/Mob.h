@@ -44,10 +44,7 @@ public:
     static void describe(Describe<Mob>& d);
 
 private:
-    GameObject* FindClosestEnemy() const;
     void EnemyAI();
-    bool inRange() const;
-    bool seePlayer() const;
     void chase();
     void dieMethod();
     void arrowHit(const GameObject& other);

@@ -1,7 +1,7 @@
 #include "characters/Rehine.h"
 
 #include "characters/FightRules.h"
-#include "combat/CanBari.h"
+#include "core/SharedFlags.h"
 #include "platform/animation/Animation.h"
 #include "platform/engine/World.h"
 
@@ -30,7 +30,7 @@ void Rehine::describe(Describe<Rehine>& d) {
 }
 
 void Rehine::Start() {
-    holdClips(animation(), {&run, &idle, &dead, &attackClip});
+    CharacterClips::hold(animation(), {&run, &idle, &dead, &attackClip});
     health = maxHealth;
     player = world().findObjectOfType<HeroController>();
     invoke("Takip", 0.1);
@@ -42,51 +42,39 @@ void Rehine::Takip() {
 
 void Rehine::LateUpdate() {
     // The strike marker lasts one play of the clip.
-    if (!clipPlaying(animation(), attackClip)) impacted = false;
+    if (!CharacterClips::playing(animation(), attackClip)) impacted = false;
     if (isDead()) {
         dieMethod();
         return;
     }
     if (!player) return;
-    if (!near() && seen()) {
+    // In sight the hostage walks to the hero and, beside him, plays its clip; out of sight it stands.
+    const Reach reach(transform(), player->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         follow();
-    } else if (seen()) {
+    } else if (reach.seen()) {
         attack();
     } else if (Animation* clips = animation()) {
         clips->crossFade(idle.name);
     }
 }
 
-bool Rehine::near() const {
-    return distance(transform().position(), player->transform().position()) < range;
-}
-
-bool Rehine::seen() const {
-    return distance(transform().position(), player->transform().position()) <
-           static_cast<float>(rangeOfTheView);
-}
-
 Animation* Rehine::animation() const {
     return getComponent<Animation>();
 }
 
-void Rehine::faceHero() {
-    Vec3 hero = player->transform().position();
-    transform().lookAt({hero.x, transform().position().y, hero.z});
-}
-
 void Rehine::follow() {
-    faceHero();
+    Reach::face(transform(), player->transform().position());
     if (controller) controller->simpleMove(transform().forward() * speed);
     if (Animation* clips = animation()) clips->crossFade(run.name);
 }
 
 void Rehine::attack() {
     if (!player) return;
-    faceHero();
+    Reach::face(transform(), player->transform().position());
     Animation* clips = animation();
     if (clips) clips->play(attackClip.name);
-    if (clipPast(clips, attackClip, 0.9) && !impacted) {
+    if (CharacterClips::past(clips, attackClip, 0.9) && !impacted) {
         impacted = true;
         // The fighter lives in the combat layer, which builds on this one: it is reached by name.
         player->gameObject().sendMessage("getHit", attackStrenght);
@@ -97,8 +85,8 @@ void Rehine::attack() {
 void Rehine::dieMethod() {
     Animation* clips = animation();
     if (clips) clips->play(dead.name);
-    if (clipPast(clips, dead, 0.9)) {
-        CanBari::experience += 1.0f;
+    if (CharacterClips::past(clips, dead, 0.9)) {
+        CanBariShared::experience += 1.0f;
         world().destroy(gameObject());
     }
 }

@@ -38,11 +38,8 @@ public:
 
 private:
     void Takip();
-    bool near() const;
-    bool seen() const;
     void follow();
     void dieMethod();
-    void faceHero();
     Animation* animation() const;
 };
 

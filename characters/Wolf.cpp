@@ -1,7 +1,7 @@
 #include "characters/Wolf.h"
 
 #include "characters/FightRules.h"
-#include "equipment/Silah.h"
+#include "core/SharedFlags.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collision.h"
@@ -10,7 +10,7 @@ namespace steppe {
 
 namespace {
 void checkWolf(const Wolf& wolf, ValidationReport& report) {
-    checkNoSide(wolf, report);
+    NoSide::check(wolf, report);
 }
 } // namespace
 
@@ -36,7 +36,7 @@ void Wolf::describe(Describe<Wolf>& d) {
 
 void Wolf::Start() {
     if (auto* hero = world().findObjectOfType<HeroController>()) player = hero->gameObject().ref();
-    box = ownHitBox(gameObject());
+    box = AllyHitBox::of(gameObject());
     aud = getComponent<AudioSource>();
     anim = getComponent<Animator>();
     invokeRepeating("EnemyCatch", 1, 3);
@@ -47,19 +47,13 @@ void Wolf::Start() {
 }
 
 void Wolf::EnemyCatch() {
-    GameObject* found = FindClosestEnemy();
-    EnemyClose = found;
-    targetFound_ = found != nullptr;
-}
-
-GameObject* Wolf::FindClosestEnemy() const {
-    return findClosestWithTag(world(), "Enemy", transform().position());
+    targetFound_ = Reach::search(*this, "Enemy", EnemyClose);
 }
 
 void Wolf::BotAI() {
     // No target: keep near the hero.
     if (!targetFound_) {
-        switchHitBox(box.get(), false);
+        AllyHitBox::set(box.get(), false);
         if (nearHero())
             stand();
         else
@@ -73,32 +67,24 @@ void Wolf::BotAI() {
         return;
     }
     if (!EnemyClose) return;
-    if (!inRange() && seePlayer()) {
+    // In sight the wolf runs to the target and bites it; out of sight it goes back to the hero, unless he
+    // swims.
+    const Reach reach(transform(), EnemyClose->transform(), range, rangeOfTheView);
+    if (!reach.inRange() && reach.seen()) {
         chase();
-    } else if (seePlayer()) {
+    } else if (reach.seen()) {
         attack();
-    } else if (Distance(transform().position(), EnemyClose->transform().position()) >
-               static_cast<float>(rangeOfTheView)) {
-        // The target is out of sight: back to the hero, unless he swims.
+    } else if (reach.lost()) {
         if (nearHero()) {
             setStoppingDistance(range2 - 0.1f);
             stand();
-        } else if (Silah::Swimmming) {
+        } else if (SilahShared::Swimmming) {
             stand();
         } else {
             setStoppingDistance(range2 - 0.1f);
             goToHero();
         }
     }
-}
-
-bool Wolf::inRange() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) < range;
-}
-
-bool Wolf::seePlayer() const {
-    return Distance(transform().position(), EnemyClose->transform().position()) <
-           static_cast<float>(rangeOfTheView);
 }
 
 // Without a hero to go to, the wolf stands where it is.
@@ -119,7 +105,7 @@ void Wolf::trigger(const char* set, const char* resetFirst, const char* resetSec
 
 void Wolf::stand() {
     trigger("Idle", "Attack", "Run");
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Wolf::goToHero() {
@@ -128,7 +114,7 @@ void Wolf::goToHero() {
         if (agent) agent->setDestination(destination);
     }
     trigger("Run", "Attack", "Idle");
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Wolf::chase() {
@@ -136,18 +122,17 @@ void Wolf::chase() {
     destination = EnemyClose->transform().position();
     if (agent) agent->setDestination(destination);
     trigger("Run", "Attack", "Idle");
-    switchHitBox(box.get(), false);
+    AllyHitBox::set(box.get(), false);
 }
 
 void Wolf::attack() {
     if (!EnemyClose) return;
-    Vec3 target = EnemyClose->transform().position();
-    transform().lookAt({target.x, transform().position().y, target.z});
+    Reach::face(transform(), EnemyClose->transform().position());
     if (!anim) return;
     anim->setTrigger("Attack");
     if (anim->normalizedTime() > 0.9f && !impacted) {
         impacted = true;
-        switchHitBox(box.get(), true);
+        AllyHitBox::set(box.get(), true);
     }
 }
 
@@ -163,12 +148,11 @@ float Wolf::Distance(Vec3 a, Vec3 b) {
 }
 
 void Wolf::OnCollisionEnter(Collision& collision) {
-    GameObject* other = collision.gameObject();
-    if (other && other->compareTag("Arrow")) world().destroy(*other);
+    NoSide::removeArrow(world(), collision.gameObject());
 }
 
 void Wolf::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().compareTag("Arrow")) world().destroy(other.gameObject());
+    NoSide::removeArrow(world(), &other.gameObject());
 }
 
 STEPPE_COMPONENT(Wolf)

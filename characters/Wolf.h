@@ -39,9 +39,6 @@ public:
     static void describe(Describe<Wolf>& d);
 
 private:
-    GameObject* FindClosestEnemy() const;
-    bool inRange() const;
-    bool seePlayer() const;
     void chase();
     void dieMethod();
     bool nearHero() const;

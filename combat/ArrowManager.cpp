@@ -1,7 +1,7 @@
 #include "combat/ArrowManager.h"
 
-#include "equipment/Silah.h"
-#include "flow/Mission.h"
+#include "core/SharedFlags.h"
+#include "core/Show.h"
 #include "platform/combatkit/ItemManager.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
@@ -9,14 +9,6 @@
 #include "platform/storage/StoreService.h"
 
 namespace steppe {
-
-namespace {
-
-void show(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-} // namespace
 
 void ArrowManager::describe(Describe<ArrowManager>& d) {
     d.field("currentOk", &ArrowManager::currentOk);
@@ -109,7 +101,7 @@ void ArrowManager::AimFalse() {
 }
 
 void ArrowManager::AimChanger() {
-    if (currentOk <= 0 || Silah::Swimmming) return;
+    if (currentOk <= 0 || SilahShared::Swimmming) return;
     if (Aim) {
         Aim = false;
         showNormalLayout(*this, true);
@@ -118,7 +110,7 @@ void ArrowManager::AimChanger() {
         showNormalLayout(*this, false);
         if (EnvanterArka) {
             EnvanterArka->setActive(false);
-            Mission::Acik2 = true;
+            MissionShared::Acik2 = true;
         }
     }
 }
@@ -129,7 +121,7 @@ void ArrowManager::AimBut() {
         invoke("BtnUse", 0.5);
     }
     int stored = world().service<StoreService>().guarded().getInt("CurrentArrow");
-    if (stored > 0 && !Silah::Swimmming) {
+    if (stored > 0 && !SilahShared::Swimmming) {
         Input& input = world().service<Input>();
         if (isInUse) {
             input.releaseVirtualButton("LT");

@@ -1,8 +1,9 @@
 #include "combat/CanBari.h"
 
+#include "combat/AttackButton.h"
+#include "core/HeroObject.h"
 #include "core/LevelOutcome.h"
 #include "core/MoneyManager.h"
-#include "equipment/Silah.h"
 #include "platform/animation/Animator.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/combatkit/MeleeInput.h"
@@ -63,24 +64,6 @@ void CanBari::describe(Describe<CanBari>& d) {
 
 namespace {
 
-void trigger(const Ref<Button>& button, const char* name) {
-    if (button && button->animator) button->animator->setTrigger(name);
-}
-
-void setInteractable(const Ref<Button>& button, bool value) {
-    if (button) button->setInteractable(value);
-}
-
-Ref<Button> buttonNamed(World& world, std::string_view name) {
-    GameObject* object = world.find(name);
-    return object ? Ref<Button>(object->getComponent<Button>()) : Ref<Button>();
-}
-
-ObjectRef heroObject(World& world) {
-    auto* controller = world.findObjectOfType<HeroController>();
-    return controller ? ObjectRef(&controller->gameObject()) : ObjectRef();
-}
-
 void setBarScale(const Ref<Image>& bar, float fraction) {
     if (bar) bar->transform().setLocalScale({fraction, 1, 1});
 }
@@ -94,7 +77,7 @@ void CanBari::Start() {
     experience = 0;
     ExpUpdate();
     Saldirim1 = Saldirim2 = Saldirim3 = Saldirim4 = false;
-    if (Silah::Mount) return;
+    if (SilahShared::Mount) return;
     Saldir2 = buttonNamed(world(), "Saldir2");
     Saldir3 = buttonNamed(world(), "Saldir3");
     Saldir4 = buttonNamed(world(), "Saldir4");
@@ -124,7 +107,7 @@ void CanBari::Saldiri4() {
 }
 
 void CanBari::Saldirma() {
-    if (Silah::Mount) return;
+    if (SilahShared::Mount) return;
     if (Saldirim1) Saldirim1 = false;
     struct Row {
         bool& selected;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedFlags.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -9,12 +10,10 @@ namespace steppe {
 class MoneyManager;
 
 // The action bar: health and experience bars, special-attack recharge and the end-of-level menus.
-class CanBari : public Behaviour {
+class CanBari : public Behaviour, public CanBariShared {
 public:
     Ref<Image> canbar;
     Ref<Image> exbar;
-    // The kill counter: experience gathered in the current level. Not stored, not reset by scene changes.
-    inline static float experience = 0;
     float experienceBase = 10;
     ObjectRef Player;
     ObjectRef OverMenu;

@@ -1,10 +1,9 @@
 #include "combat/DusmanaBak.h"
 
+#include "characters/FightRules.h"
 #include "combat/CanBari.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/World.h"
-
-#include <limits>
 
 namespace steppe {
 
@@ -23,17 +22,7 @@ void DusmanaBak::Start() {
 }
 
 GameObject* DusmanaBak::FindClosestEnemy(const GameObject& from) {
-    GameObject* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    Vec3 here = from.transform().position();
-    for (GameObject* enemy : from.world()->findAllWithTag("Enemy")) {
-        float d = sqrDistance(enemy->transform().position(), here);
-        if (d < best) {
-            best = d;
-            closest = enemy;
-        }
-    }
-    return closest;
+    return Reach::nearest(*from.world(), "Enemy", from.transform().position());
 }
 
 GameObject* DusmanaBak::FindClosestEnemy() const {
@@ -47,7 +36,7 @@ void focus(DusmanaBak& aid, GameObject& enemy, bool turn) {
     Transform& self = aid.transform();
     Vec3 target = enemy.transform().position();
     if (distance(target, self.position()) <= static_cast<float>(aid.range)) {
-        if (turn) self.lookAt({target.x, self.position().y, target.z});
+        if (turn) Reach::face(self, target);
         aid.see = true;
         aid.Dusman = &enemy;
     } else {

@@ -1,7 +1,9 @@
 #include "combat/Figher.h"
 
+#include "characters/FightRules.h"
 #include "characters/Mob.h"
 #include "combat/ArrowManager.h"
+#include "combat/AttackButton.h"
 #include "combat/DusmanaBak.h"
 #include "combat/ThirdPersonController.h"
 #include "combat/atak.h"
@@ -139,24 +141,6 @@ void Figher::describe(Describe<Figher>& d) {
 
 namespace {
 
-Ref<Button> buttonNamed(World& world, std::string_view name) {
-    GameObject* object = world.find(name);
-    return object ? Ref<Button>(object->getComponent<Button>()) : Ref<Button>();
-}
-
-void trigger(const Ref<Button>& button, const char* name) {
-    if (button && button->animator) button->animator->setTrigger(name);
-}
-
-void setInteractable(const Ref<Button>& button, bool value) {
-    if (button) button->setInteractable(value);
-}
-
-// Turns about the vertical axis only: the target's x and z at one's own height.
-void face(Transform& self, Vec3 target) {
-    self.lookAt({target.x, self.position().y, target.z});
-}
-
 // Every key that reads 1 overwrites the value, so the last one listed wins.
 struct KeyValue {
     const char* key;
@@ -227,8 +211,9 @@ void Figher::playOnce(const std::string& clip) {
 }
 
 void Figher::LateUpdate() {
+    // Health never reads below zero.
     heal = std::max(heal, 0.0f);
-
+    // In a sword attack the special buttons stay off until its clip is 87% through.
     if (!Mounted && attackPlaying()) {
         setInteractable(Saldir2, false);
         setInteractable(Saldir3, false);
@@ -240,11 +225,11 @@ void Figher::LateUpdate() {
             setInteractable(Saldir4, true);
         }
     }
-
+    // The special-attack and cry timers run down.
     float delta = static_cast<float>(time().deltaTime);
     for (float* timer : {&timer1, &timer2, &timer3, &Soundtimer})
         if (*timer > 0) *timer -= delta;
-
+    // A hurt hero alive gets a fortieth of his health back every 10 s.
     if (CanZamani >= 0 && heal >= 1 && heal < static_cast<float>(healBase)) {
         CanZamani += delta;
         if (CanZamani >= 10 && dying) {
@@ -252,7 +237,7 @@ void Figher::LateUpdate() {
             CanZamani = 0;
         }
     }
-
+    // At no health the hero fights no more; in the saddle his death runs at once.
     if (heal <= 0 && Mounted) {
         heal = 0;
         dying = false;
@@ -262,7 +247,7 @@ void Figher::LateUpdate() {
         heal = 0;
         dying = false;
     }
-
+    // Requests: the first ready attack starts, with its clip, cry, damage and button.
     struct SwordAttack {
         bool& request;
         bool ready;
@@ -285,7 +270,7 @@ void Figher::LateUpdate() {
         DusmanaBak();
         if (a.button) trigger(*a.button, "Pressed");
     }
-
+    // Once the sword clip is over the hero may attack again.
     if (!Mounted && !attackPlaying()) {
         ThirdPersonController::attack = false;
         ses = true;
@@ -295,7 +280,7 @@ void Figher::LateUpdate() {
         trigger(Saldir3, "Normal");
         trigger(Saldir4, "Normal");
     }
-
+    // The hit sound follows 0.2 s into a sword attack.
     if (!Mounted && ses && attackPlaying()) {
         invoke("sesver", 0.2);
         ses = false;
@@ -345,7 +330,7 @@ GameObject* Figher::FindClosestEnemy() const {
 void Figher::DusmanaBak() {
     GameObject* enemy = FindClosestEnemy();
     if (enemy && distance(enemy->transform().position(), transform().position()) <= range2)
-        face(transform(), enemy->transform().position());
+        Reach::face(transform(), enemy->transform().position());
 }
 
 namespace {
@@ -397,38 +382,24 @@ void Figher::shootArrow() {
 
 void Figher::Bow() {
     if (Soundtimer <= 0) Soundtimer = 3.2f;
+    // One shot at a time, and none once dying.
+    if (ThirdPersonController::attack || impacted || !dying) return;
     int arrows = theAM ? static_cast<int>(theAM->currentOk) : 0;
     GameObject* enemy = FindClosestEnemy();
-    if (enemy) {
-        Vec3 target = enemy->transform().position();
-        if (distance(target, transform().position()) >= 30 && !ThirdPersonController::attack && !impacted &&
-            dying) {
-            attack = attackArrow;
-            Gaza = Gaza3;
-            playOnce(attackArrow.name);
-            ThirdPersonController::attack = true;
-            if (arrows >= 1 && dying) shootArrow();
-        }
-        if (distance(target, transform().position()) < 30 && !ThirdPersonController::attack && !impacted &&
-            dying) {
-            attack = attackArrow;
-            Gaza = Gaza3;
-            playOnce(attackArrow.name);
-            face(transform(), target);
-            ThirdPersonController::attack = true;
-            if (Soundtimer > 3) playSound(gameObject(), Gaza);
-            if (arrows >= 1 && dying) shootArrow();
-            restartCountDown();
-            impacted = true;
-        }
-        return;
-    }
-    if (!ThirdPersonController::attack && !impacted && dying) {
-        attack = attackArrow;
-        Gaza = Gaza3;
-        playOnce(attackArrow.name);
-        ThirdPersonController::attack = true;
-        if (arrows >= 1) shootArrow();
+    const bool near = enemy && distance(enemy->transform().position(), transform().position()) < 30;
+    // The bow clip plays; an enemy within 30 is faced and cried at.
+    attack = attackArrow;
+    Gaza = Gaza3;
+    playOnce(attackArrow.name);
+    if (near) Reach::face(transform(), enemy->transform().position());
+    ThirdPersonController::attack = true;
+    if (near && Soundtimer > 3) playSound(gameObject(), Gaza);
+    // The arrow flies if one is left.
+    if (arrows >= 1) shootArrow();
+    // A shot at a near enemy opens combat and is its strike.
+    if (near) {
+        restartCountDown();
+        impacted = true;
     }
 }
 

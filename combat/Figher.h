@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedFlags.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Button.h"
@@ -14,13 +15,8 @@ class CanManager;
 
 // The hero's fighter controller: turns the attack buttons into sword attacks, bow shots and horseback
 // strikes, and keeps the fighter's own small health.
-class Figher : public Behaviour {
+class Figher : public Behaviour, public FigherShared {
 public:
-    // True while the fighter acts from horseback.
-    inline static bool Mounted = false;
-    // True while the hero's fighter is up and may fight; false once its own health is used up.
-    inline static bool dying = false;
-
     AnimationClip attack1;
     AnimationClip attack2;
     AnimationClip attack3;

@@ -264,13 +264,13 @@ void ThirdPersonController::LateUpdate() {
         }
     }
 
-    // Facing: along the flight in the air; on the ground along the movement while he moves, unless an
-    // attack holds the facing aid's turn to the enemy.
+    // Facing: along the flight in the air; on the ground along the movement while he moves. An attacking
+    // hero never gets here, so the facing aid's turn to the enemy holds.
     const bool grounded = below(collisionFlags);
     if (!grounded) {
         const Vec3 flat{movement.x, 0, movement.z};
         if (flat.sqrMagnitude() > 0.001f) transform().setRotation(Quat::lookRotation(flat));
-    } else if (!standing && !attack) {
+    } else if (!standing) {
         const Vec3 flat{moveDirection.x, 0, moveDirection.z};
         if (flat.sqrMagnitude() > 0) transform().setRotation(Quat::lookRotation(flat));
     }

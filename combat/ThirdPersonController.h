@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedFlags.h"
 #include "platform/animation/Animation.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/media/AudioSource.h"
@@ -21,15 +22,8 @@ struct FieldCodec<CharacterState> : PlainCopy<CharacterState> {
 
 // The hero's movement controller: walks, trots, runs and jumps him relative to the main camera under the
 // input axes and the on-screen joystick, and keeps him still while he attacks or is down.
-class ThirdPersonController : public Behaviour {
+class ThirdPersonController : public Behaviour, public ThirdPersonControllerShared {
 public:
-    // The shared attack flag: an attack, bow shot or horseback strike of the hero is under way.
-    inline static bool attack = false;
-    // The sprint button is held.
-    inline static bool Sprint = false;
-    // The down clip has played to 90 % of its length.
-    inline static bool dyer = false;
-
     AnimationClip idleAnimation;
     AnimationClip walkAnimation;
     AnimationClip runAnimation;

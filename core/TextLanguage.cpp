@@ -20,4 +20,8 @@ TextLanguage chosenTextLanguage(const PlainStore& plain) {
     return TextLanguage::Turkish;
 }
 
+const std::string& inChosenLanguage(const PlainStore& plain, const LanguageTexts& texts) {
+    return *texts[static_cast<size_t>(chosenTextLanguage(plain))];
+}
+
 } // namespace steppe

@@ -1,5 +1,6 @@
 #include "equipment/Choosen.h"
 
+#include "core/Show.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
@@ -30,39 +31,31 @@ void Choosen::describe(Describe<Choosen>& d) {
     d.method("GoScene", &Choosen::GoScene);
 }
 
-namespace {
-
-void setShown(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-} // namespace
-
 void Choosen::Start() {
     GuardedStore& guarded = world().service<StoreService>().guarded();
-    // 1. The hero stored.
+    // The stored hero.
     if (guarded.getInt("Selvar") == 1)
         SelvarSec();
     else if (guarded.getInt("Kemrin") == 1)
         KemrinSec();
     else
         TarvanSec();
-    // 2. Not offered again until the player pages.
-    setShown(SecimButton, false);
-    // 3. The bow model.
+    // Not offered again until the player pages.
+    steppe::show(SecimButton, false);
+    // The chosen bow's model.
     bool secondBow = guarded.getInt("Yay2") == 1 && Yay2;
-    setShown(Yay2, secondBow);
-    setShown(Yay1, !secondBow);
+    steppe::show(Yay2, secondBow);
+    steppe::show(Yay1, !secondBow);
 }
 
 // 0 Tarvan, 1 Selvar, 2 Kemrin.
 void Choosen::show(int hero) {
-    setShown(Tarvans, hero == 0);
-    setShown(Selvars, hero == 1);
-    setShown(Kemrins, hero == 2);
-    setShown(TarvanText, hero == 0);
-    setShown(SelvarText, hero == 1);
-    setShown(KemrinText, hero == 2);
+    steppe::show(Tarvans, hero == 0);
+    steppe::show(Selvars, hero == 1);
+    steppe::show(Kemrins, hero == 2);
+    steppe::show(TarvanText, hero == 0);
+    steppe::show(SelvarText, hero == 1);
+    steppe::show(KemrinText, hero == 2);
     Tarvan = hero == 0;
     Selvar = hero == 1;
     Kemrin = hero == 2;
@@ -70,19 +63,19 @@ void Choosen::show(int hero) {
 
 void Choosen::TarvanSec() {
     show(0);
-    setShown(SecimButton, true);
+    steppe::show(SecimButton, true);
 }
 
 void Choosen::SelvarSec() {
     show(1);
-    setShown(SecimButton, true);
+    steppe::show(SecimButton, true);
 }
 
 void Choosen::KemrinSec() {
     show(2);
     bool open = world().service<StoreService>().guarded().getInt("Level20") == 1;
-    setShown(KemrinKilit, !open);
-    setShown(SecimButton, open);
+    steppe::show(KemrinKilit, !open);
+    steppe::show(SecimButton, open);
 }
 
 void Choosen::ButtonSag() {
@@ -111,7 +104,7 @@ void Choosen::Secim() {
     guarded.setInt("Kemrin", Kemrin ? 1 : 0);
     guarded.setInt("Tarvan", Tarvan ? 1 : 0);
     guarded.setInt("Selvar", Selvar ? 1 : 0);
-    setShown(SecimButton, false);
+    steppe::show(SecimButton, false);
 }
 
 void Choosen::GoScene() {

@@ -1,6 +1,7 @@
 #include "equipment/Envanter.h"
 
 #include "combat/ThirdPersonController.h"
+#include "core/Show.h"
 #include "flow/Gorev.h"
 #include "flow/Mission.h"
 #include "platform/engine/SceneView.h"
@@ -43,10 +44,6 @@ constexpr std::array<Model, 4> kOthers = {{{&Envanter::Yay1, "Yay1", "Yay1"},
                                            {&Envanter::YayCantasi, "YayCantasi", nullptr},
                                            {&Envanter::Bozkurt, "Bozkurt", "Bozkurt"}}};
 
-void show(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 // The mission behaviours read the companion's key before the loadout does.
 void checkOrder(const Envanter& loadout, const SceneView& scene, ValidationReport& report) {
     bool after = false;
@@ -85,23 +82,23 @@ void Envanter::describe(Describe<Envanter>& d) {
 
 void Envanter::Start() {
     GuardedStore& guarded = world().service<StoreService>().guarded();
-    // 1. The hero's body.
+    // The chosen hero's body shows.
     bool selvar = guarded.getInt("Selvar") == 1;
     bool kemrin = !selvar && guarded.getInt("Kemrin") == 1;
     show(Tarvan, !selvar && !kemrin);
     show(Selvar, selvar);
     show(Kemrin, kemrin);
-    // 2. Models the scene left empty, by name: active objects only.
+    // Models the scene left empty, by name: active objects only.
     for (auto family :
          {std::span<const Model>(kOthers), std::span<const Model>(kSwords), std::span<const Model>(kShields)})
         for (const Model& model : family)
             if (!(this->*model.field)) this->*model.field = world().find(model.name);
-    // 3. The first sword and shield are always selected on the guarded side.
+    // The first sword and shield are always selected on the guarded side.
     guarded.setInt("Kilic1", 1);
     guarded.setInt("Kalkan1", 1);
-    // 4.
+    // The mission panel, closed after every choice.
     Gorevix = world().findObjectOfType<Gorev>();
-    // 5. Shields 6 and 7 keep the state the scene gave them.
+    // Bows and every spare sword and shield hidden; shields 6 and 7 keep the state the scene gave them.
     show(Yay1, false);
     show(Yay2, false);
     show(YayCantasi, false);
@@ -112,11 +109,11 @@ void Envanter::Start() {
     show(Bozkurt, false);
     show(Kilic1, true);
     show(Kalkan1, true);
-    // 6.
+    // Sword mode.
     KiliciSec();
-    // 7. Bow 3 has no model: bow 1 stands in for it.
+    // Bow 3 has no model: bow 1 stands in for it.
     if (guarded.getInt("Yay1") != 1 && guarded.getInt("Yay2") != 1) guarded.setInt("Yay1", 1);
-    // 8. The companion.
+    // The companion shows when chosen, else goes.
     if (guarded.getInt("Bozkurt") == 1) {
         show(Bozkurt, true);
     } else if (Bozkurt) {
@@ -148,9 +145,9 @@ void showChosen(Envanter& loadout, std::span<const Model> family, World& world) 
 } // namespace
 
 void Envanter::KiliciSec() {
-    // 1. Not in the middle of an attack.
+    // Not in the middle of an attack.
     if (ThirdPersonController::attack) return;
-    // 2.
+    // The sword's attack buttons in, the bows and quiver out.
     show(SaldirYay, false);
     show(SaldirKilic, true);
     show(Saldir2, true);
@@ -159,18 +156,18 @@ void Envanter::KiliciSec() {
     show(YayCantasi, false);
     show(Yay1, false);
     show(Yay2, false);
-    // 3. and 4.
+    // The chosen sword and shield.
     showChosen(*this, kSwords, world());
     showChosen(*this, kShields, world());
-    // 5.
+    // The inventory closes.
     if (Gorevix) Gorevix->EnvanterKapat();
 }
 
 void Envanter::YayiSec() {
-    // 1. Not in the middle of an attack.
+    // Not in the middle of an attack.
     if (ThirdPersonController::attack) return;
     GuardedStore& guarded = world().service<StoreService>().guarded();
-    // 2.
+    // The chosen bow; bow 2 puts sword 1 away.
     show(Yay1, guarded.getInt("Yay1") == 1);
     if (guarded.getInt("Yay2") == 1) {
         show(Yay2, true);
@@ -178,19 +175,19 @@ void Envanter::YayiSec() {
     } else {
         show(Yay2, false);
     }
-    // 3.
+    // The quiver and the bow's attack button in, the sword's out.
     show(YayCantasi, true);
     show(SaldirYay, true);
     show(SaldirKilic, false);
     show(Saldir2, false);
     show(Saldir3, false);
     show(Saldir4, false);
-    // 4. Hidden, never removed: sword mode brings them back.
+    // Hidden, never removed: sword mode brings them back.
     for (const Model& sword : kSwords)
         show(this->*sword.field, false);
     for (const Model& shield : kShields)
         show(this->*shield.field, false);
-    // 5.
+    // The inventory closes.
     if (Gorevix) Gorevix->EnvanterKapat();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace steppe {
 
@@ -109,14 +110,6 @@ const std::array<Item, 24> kItems = {{
     {"OkSec", &EnvanterSecim::Ok, Owned::Never, nullptr, 1, nullptr, 2, Family::Arrows, nullptr},
 }};
 
-constexpr std::array<bool EnvanterSecim::*, 24> kFlags = {
-    &EnvanterSecim::Yay1,    &EnvanterSecim::Yay2,    &EnvanterSecim::Yay3,    &EnvanterSecim::Klc1,
-    &EnvanterSecim::Klc2,    &EnvanterSecim::Klc3,    &EnvanterSecim::Klc4,    &EnvanterSecim::Klc5,
-    &EnvanterSecim::Klc6,    &EnvanterSecim::Klc7,    &EnvanterSecim::Klc8,    &EnvanterSecim::Armr1,
-    &EnvanterSecim::Armr2,   &EnvanterSecim::Armr3,   &EnvanterSecim::Kalkan1, &EnvanterSecim::Kalkan2,
-    &EnvanterSecim::Kalkan3, &EnvanterSecim::Kalkan4, &EnvanterSecim::Kalkan5, &EnvanterSecim::Kalkan6,
-    &EnvanterSecim::Kalkan7, &EnvanterSecim::Bozkurt, &EnvanterSecim::Sifa,    &EnvanterSecim::Ok};
-
 // Without one of them a purchase would take the money and give nothing.
 void checkManagers(const EnvanterSecim&, const SceneView& scene, ValidationReport& report) {
     if (!scene.findObjectOfType<MoneyManager>()) report.refuse("the scene has no MoneyManager to pay from");
@@ -181,30 +174,11 @@ void EnvanterSecim::describe(Describe<EnvanterSecim>& d) {
     d.field("theCM", &EnvanterSecim::theCM);
     d.field("theAM", &EnvanterSecim::theAM);
     d.field("onShortOfMoney", &EnvanterSecim::onShortOfMoney);
-    d.method("Kilic1Sec", &EnvanterSecim::Kilic1Sec);
-    d.method("Kilic2Sec", &EnvanterSecim::Kilic2Sec);
-    d.method("Kilic3Sec", &EnvanterSecim::Kilic3Sec);
-    d.method("Kilic4Sec", &EnvanterSecim::Kilic4Sec);
-    d.method("Kilic5Sec", &EnvanterSecim::Kilic5Sec);
-    d.method("Kilic6Sec", &EnvanterSecim::Kilic6Sec);
-    d.method("Kilic7Sec", &EnvanterSecim::Kilic7Sec);
-    d.method("Kilic8Sec", &EnvanterSecim::Kilic8Sec);
-    d.method("Armor1Sec", &EnvanterSecim::Armor1Sec);
-    d.method("Armor2Sec", &EnvanterSecim::Armor2Sec);
-    d.method("Armor3Sec", &EnvanterSecim::Armor3Sec);
-    d.method("Kalkan1Sec", &EnvanterSecim::Kalkan1Sec);
-    d.method("Kalkan2Sec", &EnvanterSecim::Kalkan2Sec);
-    d.method("Kalkan3Sec", &EnvanterSecim::Kalkan3Sec);
-    d.method("Kalkan4Sec", &EnvanterSecim::Kalkan4Sec);
-    d.method("Kalkan5Sec", &EnvanterSecim::Kalkan5Sec);
-    d.method("Kalkan6Sec", &EnvanterSecim::Kalkan6Sec);
-    d.method("Kalkan7Sec", &EnvanterSecim::Kalkan7Sec);
-    d.method("Yay1Sec", &EnvanterSecim::Yay1Sec);
-    d.method("Yay2Sec", &EnvanterSecim::Yay2Sec);
-    d.method("Yay3Sec", &EnvanterSecim::Yay3Sec);
-    d.method("BozkurtSec", &EnvanterSecim::BozkurtSec);
-    d.method("SifaSec", &EnvanterSecim::SifaSec);
-    d.method("OkSec", &EnvanterSecim::OkSec);
+    // One highlight action per row of the shop's table, named as the row says.
+    [&]<std::size_t... Row>(std::index_sequence<Row...>) {
+        (d.method(kItems[Row].action, &EnvanterSecim::highlightRow<Row>), ...);
+    }
+    (std::make_index_sequence<kItems.size()>{});
     d.method("SatınAl", &EnvanterSecim::SatınAl);
     d.method("Secim", &EnvanterSecim::Secim);
     d.method("SetFalseAllBools", &EnvanterSecim::SetFalseAllBools);
@@ -213,23 +187,23 @@ void EnvanterSecim::describe(Describe<EnvanterSecim>& d) {
 
 void EnvanterSecim::Start() {
     PlainStore& plain = world().service<StoreService>().plain();
-    // 1.
+    // What the last visit bought is on disk before the shop opens.
     plain.save();
-    // 2. No item is highlighted yet.
+    // No item is highlighted yet.
     for (int pair = 1; pair <= 3; ++pair) {
         if (selectButton(pair)) selectButton(pair)->setActive(false);
         if (buyButton(pair)) buyButton(pair)->setActive(false);
     }
-    // 3.
+    // The managers the shop pays through.
     theMM = world().findObjectOfType<MoneyManager>();
     theCM = world().findObjectOfType<CanManager>();
     theAM = world().findObjectOfType<ArrowManager>();
-    // 4. Sword 1 and shield 1 (and so bow 1) are always owned.
+    // Sword 1 and shield 1 (and so bow 1) are always owned.
     plain.setInt("Kilic1Acik", 1);
     plain.setInt("Kalkan1Acik", 1);
-    // 5.
+    // Time runs in the shop.
     world().setTimeScale(1);
-    // 6. A lock covers every item not owned yet.
+    // A lock covers every item not owned yet.
     for (const Item& item : kItems) {
         if (!item.lock) continue;
         ObjectRef& lock = this->*item.lock;
@@ -237,77 +211,9 @@ void EnvanterSecim::Start() {
     }
 }
 
-void EnvanterSecim::Kilic1Sec() {
-    highlight(kItems[0]);
-}
-void EnvanterSecim::Kilic2Sec() {
-    highlight(kItems[1]);
-}
-void EnvanterSecim::Kilic3Sec() {
-    highlight(kItems[2]);
-}
-void EnvanterSecim::Kilic4Sec() {
-    highlight(kItems[3]);
-}
-void EnvanterSecim::Kilic5Sec() {
-    highlight(kItems[4]);
-}
-void EnvanterSecim::Kilic6Sec() {
-    highlight(kItems[5]);
-}
-void EnvanterSecim::Kilic7Sec() {
-    highlight(kItems[6]);
-}
-void EnvanterSecim::Kilic8Sec() {
-    highlight(kItems[7]);
-}
-void EnvanterSecim::Armor1Sec() {
-    highlight(kItems[8]);
-}
-void EnvanterSecim::Armor2Sec() {
-    highlight(kItems[9]);
-}
-void EnvanterSecim::Armor3Sec() {
-    highlight(kItems[10]);
-}
-void EnvanterSecim::Kalkan1Sec() {
-    highlight(kItems[11]);
-}
-void EnvanterSecim::Kalkan2Sec() {
-    highlight(kItems[12]);
-}
-void EnvanterSecim::Kalkan3Sec() {
-    highlight(kItems[13]);
-}
-void EnvanterSecim::Kalkan4Sec() {
-    highlight(kItems[14]);
-}
-void EnvanterSecim::Kalkan5Sec() {
-    highlight(kItems[15]);
-}
-void EnvanterSecim::Kalkan6Sec() {
-    highlight(kItems[16]);
-}
-void EnvanterSecim::Kalkan7Sec() {
-    highlight(kItems[17]);
-}
-void EnvanterSecim::Yay1Sec() {
-    highlight(kItems[18]);
-}
-void EnvanterSecim::Yay2Sec() {
-    highlight(kItems[19]);
-}
-void EnvanterSecim::Yay3Sec() {
-    highlight(kItems[20]);
-}
-void EnvanterSecim::BozkurtSec() {
-    highlight(kItems[21]);
-}
-void EnvanterSecim::SifaSec() {
-    highlight(kItems[22]);
-}
-void EnvanterSecim::OkSec() {
-    highlight(kItems[23]);
+template <std::size_t Row>
+void EnvanterSecim::highlightRow() {
+    highlight(kItems[Row]);
 }
 
 ObjectRef& EnvanterSecim::selectButton(int pair) {
@@ -337,10 +243,10 @@ const EnvanterSecim::Item* EnvanterSecim::highlighted() const {
 }
 
 void EnvanterSecim::highlight(const Item& item) {
-    // 1.
+    // Only this item is highlighted.
     SetFalseAllBools();
     this->*item.flag = true;
-    // 2. Consumables are always bought, on pair 1.
+    // Consumables are always bought, on pair 1.
     if (item.consumable()) {
         if (SecimButton) SecimButton->setActive(false);
         if (SatinAlButton) SatinAlButton->setActive(true);
@@ -354,7 +260,7 @@ void EnvanterSecim::highlight(const Item& item) {
 void EnvanterSecim::SatınAl() {
     PlainStore& plain = world().service<StoreService>().plain();
     const Item* item = highlighted();
-    // 1. Only what is sold, and only with the money for it.
+    // Only what is sold, and only with the money for it.
     if (item && item->price > 0 && theMM && theMM->currentGold < item->price) onShortOfMoney.invoke();
     if (item && item->price > 0 && theMM && theMM->currentGold >= item->price) {
         if (item->family == Family::Potion) {
@@ -373,20 +279,20 @@ void EnvanterSecim::SatınAl() {
             if (buyButton(item->pair)) buyButton(item->pair)->setActive(false);
         }
     }
-    // 3.
+    // Saved after every press, bought or not.
     plain.save();
 }
 
 void EnvanterSecim::Secim() {
     StoreService& stores = world().service<StoreService>();
     const Item* item = highlighted();
-    // 1. Only an owned item is chosen, whichever stale select button is pressed.
+    // Only an owned item is chosen, whichever stale select button is pressed.
     if (item && !item->consumable() && owned(*item)) {
         writeSelection(stores.stores(), familyKeys(item->family), item->selection);
-        // 2.
+        // Chosen now: its select button goes.
         if (selectButton(item->pair)) selectButton(item->pair)->setActive(false);
     }
-    // 3.
+    // Saved after every press, chosen or not.
     stores.plain().save();
 }
 
@@ -417,8 +323,8 @@ bool EnvanterSecim::isEquipped(const PlainStore& plain, std::string_view action)
 }
 
 void EnvanterSecim::SetFalseAllBools() {
-    for (bool EnvanterSecim::*flag : kFlags)
-        this->*flag = false;
+    for (const Item& item : kItems)
+        this->*item.flag = false;
 }
 
 STEPPE_COMPONENT(EnvanterSecim)

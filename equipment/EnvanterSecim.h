@@ -7,6 +7,7 @@
 #include "platform/engine/EventList.h"
 #include "platform/engine/Reflection.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace steppe {
@@ -40,31 +41,6 @@ public:
 
     void Start() override;
 
-    void Kilic1Sec();
-    void Kilic2Sec();
-    void Kilic3Sec();
-    void Kilic4Sec();
-    void Kilic5Sec();
-    void Kilic6Sec();
-    void Kilic7Sec();
-    void Kilic8Sec();
-    void Armor1Sec();
-    void Armor2Sec();
-    void Armor3Sec();
-    void Kalkan1Sec();
-    void Kalkan2Sec();
-    void Kalkan3Sec();
-    void Kalkan4Sec();
-    void Kalkan5Sec();
-    void Kalkan6Sec();
-    void Kalkan7Sec();
-    void Yay1Sec();
-    void Yay2Sec();
-    void Yay3Sec();
-    void BozkurtSec();
-    void SifaSec();
-    void OkSec();
-
     void SatınAl();
     void Secim();
     void SetFalseAllBools();
@@ -80,6 +56,9 @@ public:
     struct Item;
 
 private:
+    // The highlight action of the table's row `Row`, registered under the row's action name.
+    template <std::size_t Row>
+    void highlightRow();
     void highlight(const Item& item);
     const Item* highlighted() const;
     bool owned(const Item& item);

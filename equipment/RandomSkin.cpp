@@ -1,6 +1,7 @@
 #include "equipment/RandomSkin.h"
 
 #include "platform/engine/World.h"
+#include "render/Shape.h"
 
 namespace steppe {
 
@@ -19,23 +20,23 @@ void RandomSkin::Awake() {
     auto pick = [&random](size_t count) {
         return static_cast<size_t>(random.range(0, static_cast<int>(count)));
     };
-    // 1. Costume.
+    // A costume colour drawn.
     if (!skins.empty()) {
         size_t i = pick(skins.size());
         if (costume) costume->color = skins[i];
     }
-    // 2. Face: the first goes, the drawn one comes (the first again, when drawn).
+    // A face drawn: the first goes, the drawn one comes (the first again, when drawn).
     if (!faces.empty()) {
         size_t i = pick(faces.size());
         if (faces[0]) faces[0]->setActive(false);
         if (faces[i]) faces[i]->setActive(true);
     }
-    // 3. Shield: one more may show; none is hidden.
+    // A shield drawn: one more may show; none is hidden.
     if (!shields.empty()) {
         size_t i = pick(shields.size());
         if (shields[i]) shields[i]->setActive(true);
     }
-    // 4. Helmet: a material from its array (kept when the array is empty), then an even chance to show.
+    // A helmet drawn: a material from its array (kept when the array is empty), then an even chance to show.
     if (helmet) {
         const std::vector<Color>& materials = helmetandskinsameuv ? skins : helmetSkins;
         if (!materials.empty()) {

@@ -2,11 +2,12 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
-#include "render/Shape.h"
 
 #include <vector>
 
 namespace steppe {
+
+class Shape;
 
 // Gives a character model a random look once, when it is created: costume colour, face, shield, helmet.
 class RandomSkin : public Behaviour {

@@ -3,6 +3,7 @@
 #include "combat/ArrowManager.h"
 #include "combat/CanBari.h"
 #include "combat/Figher.h"
+#include "core/Show.h"
 #include "platform/animation/Animator.h"
 #include "platform/combatkit/BowController.h"
 #include "platform/combatkit/ItemManager.h"
@@ -113,10 +114,6 @@ constexpr std::array<KeyId, 7> kShields = {{{"Kalkan1", 29},
                                             {"Kalkan6", 1},
                                             {"Kalkan7", 2}}};
 
-void show(const ObjectRef& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 // Without any other of its family chosen, the first item is the one carried.
 void defaultFirst(PlainStore& plain, std::span<const KeyId> family) {
     for (const KeyId& item : family.subspan(1))
@@ -149,13 +146,13 @@ Animator* animatorOf(Bow* bow) {
 
 void Silah::computeIds(bool withBow) {
     PlainStore& plain = world().service<StoreService>().plain();
-    // 1. and 2.
+    // Sword 1 and shield 1 are carried while no other of their family is chosen.
     defaultFirst(plain, kSwords);
     defaultFirst(plain, kShields);
-    // 3. and 4.
+    // The chosen sword and shield, by their keys.
     readId(plain, kSwords, KilicId);
     readId(plain, kShields, KalkanId);
-    // 5.
+    // The chosen bow: bow 3 before bow 2 before bow 1.
     if (withBow) YayId = plain.getInt("Yay3") == 1 ? 0 : plain.getInt("Yay2") == 1 ? 28 : 20;
 }
 
@@ -227,7 +224,7 @@ void Silah::setPicture(const std::string& sprite) {
     if (auto* image = getComponent<Image>()) image->sprite = sprite;
 }
 
-// Steps 5 and 6 of sword mode.
+// Sword mode's bars and picture: the sword bar in, the bow bar out, the shield button on foot.
 void Silah::showSwordMode() {
     show(SwordUi, true);
     show(BowUi, false);
@@ -236,19 +233,19 @@ void Silah::showSwordMode() {
 }
 
 void Silah::SilahSec() {
-    // 1.
+    // Not while swimming, nor with the sword already in hand.
     if (sword || Swimmming) return;
-    // 2.
+    // The sword replaces the bow.
     sword = true;
     bow = false;
-    // 3.
+    // The chosen sword into the hand.
     if (ItemManager* manager = items()) {
         manager->unequip(0);
         manager->equip(KilicId, 0);
     }
-    // 4.
+    // On foot and out of the water the shield follows half a second later.
     if (!Mount && !Swimmming) invoke("KalkanSec", 0.5);
-    // 5. and 6.
+    // The sword bar and its picture.
     showSwordMode();
 }
 
@@ -277,30 +274,30 @@ void Silah::KalkanSec() {
 }
 
 void Silah::OkSec() {
-    // 1.
+    // Not while swimming, nor with the bow already in hand.
     if (bow || Swimmming) return;
-    // 2.
+    // The bow replaces the sword.
     sword = false;
     bow = true;
-    // 3. The shield stays where it is.
+    // The chosen bow into the hand; the shield stays where it is.
     if (ItemManager* manager = items()) {
         manager->unequip(0);
         manager->equip(YayId, 0);
     }
-    // 4.
+    // The bow bar and its picture.
     show(BowUi, true);
     show(SwordUi, false);
     setPicture(Swrd);
-    // 5.
+    // On foot the bows' animators start again.
     if (!Mount) invoke("BowActivate", 0.1);
-    // 6.
+    // The aim is dropped.
     if (auto* arrows = getComponent<ArrowManager>()) arrows->AimFalse();
 }
 
 void Silah::SilahDegistir() {
-    // 1.
+    // No switch while swimming.
     if (Swimmming) return;
-    // 2.
+    // The other weapon into the hand; the button shows the one to switch back to.
     if (sword) {
         OkSec();
         setPicture(Swrd);
@@ -308,7 +305,7 @@ void Silah::SilahDegistir() {
         SilahSec();
         setPicture(BW);
     }
-    // 3. At most one switch every 2 s.
+    // At most one switch every 2 s.
     if (auto* button = getComponent<Button>()) button->setInteractable(false);
     invoke("BtnUse", 2);
 }
@@ -322,9 +319,9 @@ void Silah::SilahCikar() {
 }
 
 void Silah::Bin() {
-    // 1.
+    // On horseback.
     Mount = true;
-    // 2.
+    // A swimming hero mounts with the sword in hand.
     if (Swimmming) {
         sword = true;
         bow = false;
@@ -332,31 +329,31 @@ void Silah::Bin() {
         show(SwordUi, true);
         show(BowUi, false);
     }
-    // 3.
+    // The horse swords replace the ones on foot.
     for (const ObjectRef* normal : {&NormalSword1, &NormalSword2, &NormalSword3, &NormalSword4})
         show(*normal, false);
     show(HorseSword1, true);
     show(HorseSword2, true);
-    // 4.
+    // From the saddle the water is on its own layer.
     if (Water) Water->setLayer("Water");
-    // 5. No shield on horseback.
+    // No shield on horseback.
     if (ItemManager* manager = items()) manager->unequip(1);
-    // 6.
+    // The dismount button.
     show(MountButton, true);
 }
 
 void Silah::In() {
-    // 1. The fighter leaves horseback too: a strike from the saddle would otherwise keep it from ever
+    // The fighter leaves horseback too: a strike from the saddle would otherwise keep it from ever
     // attacking on foot again.
     Mount = false;
     Figher::Mounted = false;
-    // 2. Only the second horse sword is put away.
+    // The swords on foot come back; only the second horse sword is put away.
     for (const ObjectRef* normal : {&NormalSword1, &NormalSword2, &NormalSword3, &NormalSword4})
         show(*normal, true);
     show(HorseSword2, false);
-    // 3.
+    // On foot the water is a trigger again.
     if (Water) Water->setLayer("Triggers");
-    // 4.
+    // The bows' animators start again.
     BowActivate();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedFlags.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflection.h"
 
@@ -12,7 +13,7 @@ class World;
 
 // The level's weapon switch, on its button: puts the shop's sword, shield and bow into the hero's item
 // manager, switches between sword mode and bow mode, and adapts the weapons to riding and swimming.
-class Silah : public Behaviour {
+class Silah : public Behaviour, public SilahShared {
 public:
     // The hero, who carries the scene's item manager.
     ObjectRef Player;
@@ -23,10 +24,6 @@ public:
     bool bow = false;
     ObjectRef BowUi;
     ObjectRef SwordUi;
-    // The hero rides a horse.
-    inline static bool Mount = false;
-    // The hero, or the horse he rides, swims.
-    inline static bool Swimmming = false;
     bool BaslangictaEkle = false;
     // The button's pictures: `BW` in sword mode, `Swrd` in bow mode.
     std::string Swrd;

@@ -35,39 +35,13 @@ void WeaponsInfoGet::describe(Describe<WeaponsInfoGet>& d) {
 
 // The language keys are read at every call, so a language changed meanwhile shows at the next refresh.
 const std::string& WeaponsInfoGet::itemName() {
-    switch (chosenTextLanguage(world().service<StoreService>().plain())) {
-    case TextLanguage::English:
-        return itemNameEng;
-    case TextLanguage::Russian:
-        return itemNameRus;
-    case TextLanguage::Spanish:
-        return itemNameEsp;
-    case TextLanguage::Arabic:
-        return itemNameArb;
-    case TextLanguage::Urdu:
-        return itemNameUrdu;
-    case TextLanguage::Turkish:
-        break;
-    }
-    return itemNameTr;
+    return inChosenLanguage(
+        world().service<StoreService>().plain(),
+        {&itemNameTr, &itemNameEng, &itemNameRus, &itemNameEsp, &itemNameArb, &itemNameUrdu});
 }
 
 const std::string& WeaponsInfoGet::info() {
-    switch (chosenTextLanguage(world().service<StoreService>().plain())) {
-    case TextLanguage::English:
-        return Eng;
-    case TextLanguage::Russian:
-        return Rus;
-    case TextLanguage::Spanish:
-        return Esp;
-    case TextLanguage::Arabic:
-        return Arb;
-    case TextLanguage::Urdu:
-        return Urdu;
-    case TextLanguage::Turkish:
-        break;
-    }
-    return Tr;
+    return inChosenLanguage(world().service<StoreService>().plain(), {&Tr, &Eng, &Rus, &Esp, &Arb, &Urdu});
 }
 
 void WeaponsInfoGet::Start() {

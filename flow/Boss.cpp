@@ -1,8 +1,7 @@
 #include "flow/Boss.h"
 
-#include "combat/CanBari.h"
-#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
+#include "flow/LevelWin.h"
 #include "platform/engine/World.h"
 
 namespace steppe {
@@ -29,8 +28,7 @@ void Boss::LateUpdate() {
     if (!bossDown_) return;
     if (target) target->health = 0;
     dying = false;
-    // This watcher wins the level, so the action bar's own path must not pay a second time.
-    if (auto* bar = world().findObjectOfType<CanBari>()) bar->UseLevelSystem = false;
+    LevelWin::claim(world());
     world().log().info("Öldü");
     // Every frame of a met goal asks again and only the first call completes, so one pending call is enough.
     if (!isInvoking("dieMethod")) invoke("dieMethod", 3.5);
@@ -40,12 +38,7 @@ void Boss::dieMethod() {
     if (dying || !die) return;
     dying = true;
     die = false;
-    world().setTimeScale(0);
-    LevelAtla();
-    if (OverMenu) OverMenu->setActive(true);
-    if (theMM) theMM->AddMoney(1);
-    // Runs and the bot hear of the win, whatever the scene is called.
-    LevelOutcome::won(world());
+    LevelWin::complete(world(), OverMenu, theMM.get());
 }
 
 void Boss::ResumeMethod() {

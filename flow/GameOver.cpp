@@ -13,12 +13,7 @@ void GameOver::describe(Describe<GameOver>& d) {
 }
 
 void GameOver::Awake() {
-    panel = childNamed(gameObject(), "GameOverPanel");
-    if (!panel) {
-        world().log().error("GameOverPanel object not found.");
-        return;
-    }
-    panel->setActive(false);
+    panel = hiddenPausePanel(*this, "GameOverPanel");
 }
 
 void GameOver::OnEnable() {

@@ -1,5 +1,6 @@
 #include "flow/Gorev.h"
 
+#include "core/Show.h"
 #include "platform/engine/World.h"
 #include "platform/storage/StoreService.h"
 
@@ -25,10 +26,6 @@ void Gorev::describe(Describe<Gorev>& d) {
 
 namespace {
 
-void show(const ObjectRef& panel, bool shown) {
-    if (panel) panel->setActive(shown);
-}
-
 // A panel's toggle: an open panel (flag false) closes, a closed one opens.
 void toggle(const ObjectRef& panel, bool& closed) {
     if (!closed) {
@@ -43,21 +40,21 @@ void toggle(const ObjectRef& panel, bool& closed) {
 } // namespace
 
 void Gorev::Start() {
-    // 1. The level's companion, by name.
+    // The level's companion, by name.
     Bozkurt = world().find("Bozkurt");
-    // 2. The mission panel closes at 12 s.
+    // The mission panel closes at 12 s.
     invoke("GorevKapat", 12);
-    // 3.
+    // The mission, map and inventory panels start hidden.
     show(GorevMenu, false);
     show(HaritaMenu, false);
     show(EnvanterMenu, false);
-    // 4.
+    // The panels' open flags as they start.
     Acik = false;
     Acik2 = true;
     Acik3 = true;
-    // 5. And opens at 1.5 s.
+    // The mission panel opens at 1.5 s.
     invoke("GorevGir", 1.5);
-    // 6. The companion goes unless chosen.
+    // The companion goes unless chosen.
     if (world().service<StoreService>().plain().getInt("Bozkurt") != 1) {
         if (Bozkurt) {
             Bozkurt->setActive(false);

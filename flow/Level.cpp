@@ -1,8 +1,7 @@
 #include "flow/Level.h"
 
-#include "combat/CanBari.h"
-#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
+#include "flow/LevelWin.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 
@@ -28,8 +27,7 @@ void Level::OnTriggerEnter(Collider& other) {
     const GameObject& entering = other.gameObject();
     if (entering.name() != "Karakter" && !entering.compareTag("Rehine")) return;
     dying = false;
-    // This watcher wins the level, so the action bar's own path must not pay a second time.
-    if (auto* bar = world().findObjectOfType<CanBari>()) bar->UseLevelSystem = false;
+    LevelWin::claim(world());
     world().log().info("LevelUp");
     invoke("dieMethod", 2);
     world().log().info("LevelUp");
@@ -39,12 +37,7 @@ void Level::dieMethod() {
     if (dying || !die) return;
     dying = true;
     die = false;
-    world().setTimeScale(0);
-    LevelAtla();
-    if (LevelMenu) LevelMenu->setActive(true);
-    if (theMM) theMM->AddMoney(1);
-    // Runs and the bot hear of the win, whatever the scene is called.
-    LevelOutcome::won(world());
+    LevelWin::complete(world(), LevelMenu, theMM.get());
 }
 
 void Level::LevelAtla() {

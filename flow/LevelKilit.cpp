@@ -27,9 +27,9 @@ void LevelKilit::Start() {
     auto label = [this](size_t i, const char* text) {
         if (i < LevelSayilari.size() && LevelSayilari[i]) LevelSayilari[i]->setText(text);
     };
-    // 1. Level 1's key is never written, so its label always reads "1".
+    // Level 1's key is never written, so its label always reads "1".
     label(0, guarded.getInt("Level1") == 0 ? "1" : "");
-    // 2. Levels 2 and 3 show their number when open, the lock otherwise.
+    // Levels 2 and 3 show their number when open, the lock otherwise.
     for (int n = 2; n <= 3; ++n) {
         size_t i = static_cast<size_t>(n - 1);
         if (guarded.getInt("Level" + std::to_string(n)) == 1) {

@@ -3,8 +3,8 @@
 #include "characters/Mob.h"
 #include "characters/Rehine.h"
 #include "combat/CanBari.h"
-#include "core/LevelOutcome.h"
 #include "flow/LevelUnlock.h"
+#include "flow/LevelWin.h"
 #include "platform/engine/SceneView.h"
 #include "platform/engine/World.h"
 
@@ -68,8 +68,7 @@ void LevelUp::LateUpdate() {
     // At or above: two kills in one cycle may jump over the goal.
     if (CanBari::experience < GerekliExperience) return;
     dying = false;
-    // This watcher wins the level, so the action bar's own path must not pay a second time.
-    if (auto* bar = world().findObjectOfType<CanBari>()) bar->UseLevelSystem = false;
+    LevelWin::claim(world());
     world().log().info("LevelUp");
     // Every frame of a met goal asks again and only the first call completes, so one pending call is enough.
     if (!isInvoking("dieMethod")) invoke("dieMethod", 2);
@@ -79,12 +78,7 @@ void LevelUp::dieMethod() {
     if (dying || !die) return;
     dying = true;
     die = false;
-    world().setTimeScale(0);
-    LevelAtla();
-    if (LevelMenu) LevelMenu->setActive(true);
-    if (theMM) theMM->AddMoney(1);
-    // Runs and the bot hear of the win, whatever the scene is called.
-    LevelOutcome::won(world());
+    LevelWin::complete(world(), LevelMenu, theMM.get());
 }
 
 void LevelUp::ResumeMethod() {

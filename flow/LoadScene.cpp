@@ -22,11 +22,11 @@ void LoadScene::describe(Describe<LoadScene>& d) {
 }
 
 void LoadScene::Start() {
-    // 1. Every scene with a scene changer starts with time running.
+    // Every scene with a scene changer starts with time running.
     world().setTimeScale(1);
-    // 2. Only the level-select screen marks its buttons.
+    // Only the level-select screen marks its buttons.
     if (!UseLevelSystem) return;
-    // 3. Buttons of levels whose key is not 1 show the lock; level 1 never does.
+    // Buttons of levels whose key is not 1 show the lock; level 1 never does.
     GuardedStore& guarded = world().service<StoreService>().guarded();
     for (int n = 2; n <= 60; ++n) {
         if (guarded.getInt("Level" + std::to_string(n)) == 1) continue;

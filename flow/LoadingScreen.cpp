@@ -40,9 +40,9 @@ float alphaOf(const Ref<Graphic>& graphic) {
 } // namespace
 
 LoadingScreen::~LoadingScreen() {
-    if (named_ != this) return;
-    instance.reset();
-    named_ = nullptr;
+    // Compared by handle, not resolved: the world may be tearing down. A handle left behind would outlive
+    // the world it points into (tests run several).
+    if (instance == Ref<LoadingScreen>(this)) instance.reset();
 }
 
 void LoadingScreen::Awake() {
@@ -59,22 +59,21 @@ void LoadingScreen::OnEnable() {
 }
 
 void LoadingScreen::LoadScene(World& world, std::string_view sceneName) {
-    // 1. Made once, on first use, and kept for every later change.
+    // The screen is made once, on first use, and kept for every later change.
     if (!instance) {
         GameObject* screenTemplate = world.loadTemplate("LoadingScreen");
         if (!screenTemplate) return;
         GameObject& screen = world.instantiate(*screenTemplate);
         world.keepAcrossScenes(screen);
         instance = screen.getComponent<LoadingScreen>();
-        named_ = instance.get();
         if (!instance) {
             world.log().error("the LoadingScreen template has no LoadingScreen");
             return;
         }
     }
-    // 2. Shown, with a background drawn afresh.
+    // Shown, with a background drawn afresh.
     instance->gameObject().setActive(true);
-    // 3. The next scene loads behind the closed gate. A name the engine refuses leaves no screen hanging.
+    // The next scene loads behind the closed gate. A name the engine refuses leaves no screen hanging.
     instance->loadingProcess = world.scenes().loadSceneAsync(sceneName);
     if (!instance->loadingProcess) {
         instance->gameObject().setActive(false);

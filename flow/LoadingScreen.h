@@ -42,10 +42,6 @@ public:
     void ConnectionTest();
 
     static void describe(Describe<LoadingScreen>& d);
-
-private:
-    // Which screen `instance` names, compared only: a handle must not outlive its world (tests run several).
-    inline static const LoadingScreen* named_ = nullptr;
 };
 
 } // namespace steppe

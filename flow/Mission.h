@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedFlags.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/Text.h"
 
@@ -9,15 +10,13 @@ namespace steppe {
 
 // A level's mission steps in the chosen language, shown a few seconds at a time; the map toggle and the
 // companion wolf.
-class Mission : public Behaviour {
+class Mission : public Behaviour, public MissionShared {
 public:
     bool BozkurtAcik = false;
     ObjectRef Bozkurt;
     ObjectRef Gorev;
     Ref<Text> GorevText;
     ObjectRef HaritaMenu;
-    // The mission map panel is closed, so its next toggle opens it.
-    inline static bool Acik2 = false;
     int grvint = 0;
     bool acik = false;
     std::string Gorev1, Gorev2, Gorev3, Gorev4, Gorev5, Gorev6, Gorev7, Gorev8, Gorev9, Gorev10;

@@ -17,12 +17,7 @@ void PauseMenuExample::describe(Describe<PauseMenuExample>& d) {
 
 void PauseMenuExample::Awake() {
     if (auto* hero = world().findObjectOfType<HeroController>()) Player = hero->gameObject();
-    panel = childNamed(gameObject(), "PauseMenuPanel");
-    if (!panel) {
-        world().log().error("PauseMenuPanel object not found.");
-        return;
-    }
-    panel->setActive(false);
+    panel = hiddenPausePanel(*this, "PauseMenuPanel");
 }
 
 void PauseMenuExample::OnEnable() {

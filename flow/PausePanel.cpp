@@ -1,13 +1,20 @@
 #include "flow/PausePanel.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/World.h"
+
+#include <string>
 
 namespace steppe {
 
-GameObject* childNamed(const GameObject& parent, std::string_view name) {
-    for (GameObject* child : parent.transform().children())
-        if (child->name() == name) return child;
-    return nullptr;
+ObjectRef hiddenPausePanel(const Behaviour& owner, std::string_view name) {
+    for (GameObject* child : owner.gameObject().transform().children()) {
+        if (child->name() != name) continue;
+        child->setActive(false);
+        return ObjectRef(child);
+    }
+    owner.world().log().error(std::string(name) + " object not found.");
+    return ObjectRef();
 }
 
 } // namespace steppe

@@ -1,5 +1,6 @@
 #include "hud/Radar.h"
 
+#include "core/HeroObject.h"
 #include "hud/RadarTarget.h"
 #include "platform/combatkit/HeroController.h"
 #include "platform/engine/World.h"
@@ -14,11 +15,6 @@ namespace steppe {
 namespace {
 
 constexpr Vec2 kMarkerSize{8, 8};
-
-ObjectRef heroObject(World& world) {
-    auto* controller = world.findObjectOfType<HeroController>();
-    return controller ? ObjectRef(&controller->gameObject()) : ObjectRef();
-}
 
 // Degrees the main camera is turned from north (+z) towards east (+x).
 float cameraYaw(const World& world) {

@@ -25,9 +25,11 @@ void LocalizationDropdown::Start() {
     if (!dropdown) return;
     dropdown->addOptions(labels);
 
-    // A position outside the list changes nothing.
-    dropdown->onValueChanged.addListener([world = &world()](const Value& value) {
-        Localization& package = world->service<Localization>();
+    // A position outside the list changes nothing. The drop-down is held by handle, not its world by
+    // pointer: a listener that outlives the drop-down does nothing.
+    dropdown->onValueChanged.addListener([owner = Ref<Dropdown>(dropdown)](const Value& value) {
+        if (!owner) return;
+        Localization& package = owner->world().service<Localization>();
         int position = asInt(value);
         if (position >= 0 && position < static_cast<int>(package.available().size()))
             package.setCurrent(package.available()[static_cast<size_t>(position)]);

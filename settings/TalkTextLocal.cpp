@@ -18,28 +18,12 @@ void TalkTextLocal::describe(Describe<TalkTextLocal>& d) {
 
 namespace {
 
-const std::string& inLanguage(const TalkTextLocal& local, TextLanguage language) {
-    switch (language) {
-    case TextLanguage::English:
-        return local.Eng;
-    case TextLanguage::Russian:
-        return local.Rus;
-    case TextLanguage::Spanish:
-        return local.Esp;
-    case TextLanguage::Arabic:
-        return local.Arb;
-    case TextLanguage::Urdu:
-        return local.Urdu;
-    case TextLanguage::Turkish:
-        break;
-    }
-    return local.Tr;
-}
-
 void show(TalkTextLocal& local) {
     local.Txt = Ref<Text>(local.getComponent<Text>());
     if (Text* text = local.Txt.get())
-        text->setText(inLanguage(local, chosenTextLanguage(local.world().service<StoreService>().plain())));
+        text->setText(
+            inChosenLanguage(local.world().service<StoreService>().plain(),
+                             {&local.Tr, &local.Eng, &local.Rus, &local.Esp, &local.Arb, &local.Urdu}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/storage/StoreService.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "render/Shape.h"
 
 #include <gtest/gtest.h>
 

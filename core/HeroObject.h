@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/engine/Ref.h"
+
+namespace steppe {
+
+class World;
+
+// The hero is the object of the scene's hero controller; none without one.
+ObjectRef heroObject(World& world);
+
+} // namespace steppe
