@@ -125,8 +125,11 @@ void hills(Scenery& s, const Extent& e, Rgb colour, double height, std::vector<i
         for (double z = e.back() - 40; z < e.front() + 60; z += d.in(44, 60)) {
             double diameter = d.in(30, 56), squash = d.in(0.16, 0.28), top = d.in(0.4, 1.0) * height;
             double x = side * (e.wall + 6 + diameter * 0.4 + d.in(0, 18));
-            s.solid("sphere", {x, top - diameter / 2 * squash, z}, {diameter, diameter, diameter},
-                    tinted(colour, {1, 1, 1}, d.in(0.88, 1.02)), {0, d.in(0, 90), 0}, {1, squash, 0.8});
+            // Drawn in this order, one statement each: the order of a call's arguments is the compiler's.
+            const double turn = d.in(0, 90);
+            const Rgb shade = tinted(colour, {1, 1, 1}, d.in(0.88, 1.02));
+            s.solid("sphere", {x, top - diameter / 2 * squash, z}, {diameter, diameter, diameter}, shade,
+                    {0, turn, 0}, {1, squash, 0.8});
         }
     for (int side : sides)
         for (double z = e.back() - 20; z < e.front() + 100; z += d.in(90, 120)) {
@@ -220,8 +223,9 @@ void poplar(Scenery& s, Xyz at, Dice& d) {
 
 void rock(Scenery& s, Xyz at, Dice& d, double size) {
     Rgb stone = tinted({0.56, 0.54, 0.5}, {1, 1, 1}, d.in(0.8, 1.1));
-    s.solid("sphere", {at[0], size * 0.2, at[2]}, {size, size, size}, stone, {d.in(-15, 15), d.in(0, 180), 0},
-            {1, d.in(0.5, 0.8), d.in(0.6, 0.9)});
+    const Xyz shape{1, d.in(0.5, 0.8), d.in(0.6, 0.9)};
+    const Xyz turn{d.in(-15, 15), d.in(0, 180), 0};
+    s.solid("sphere", {at[0], size * 0.2, at[2]}, {size, size, size}, stone, turn, shape);
 }
 
 void column(Scenery& s, Xyz at, double height, Rgb stone) {
@@ -234,7 +238,8 @@ void ruin(Scenery& s, Xyz at, Dice& d) {
     const Rgb stone = tinted({0.74, 0.69, 0.6}, {1, 1, 1}, d.in(0.9, 1.05));
     for (int k = 0; k < 4; ++k)
         column(s, {at[0], 0, at[2] + 4.0 * k}, k == 2 ? d.in(1.5, 2.5) : d.in(3.5, 6), stone);
-    s.solid("box", {at[0] + (at[0] < 0 ? -4 : 4), d.in(1.4, 2), at[2] + 6}, {1.2, d.in(2.8, 4), 9},
+    const double wallHeight = d.in(2.8, 4);
+    s.solid("box", {at[0] + (at[0] < 0 ? -4 : 4), d.in(1.4, 2), at[2] + 6}, {1.2, wallHeight, 9},
             tinted(stone, {1, 1, 1}, 0.92));
     s.solid("cylinder", {at[0] + (at[0] < 0 ? 2.5 : -2.5), 0.45, at[2] + 9}, {0.9, 2.4, 0.9}, stone,
             {90, 30, 0});
@@ -289,7 +294,11 @@ void addProps(Scenery& s, const Extent& e, Props props) {
         for (double z = e.back(); z < e.front() + 30; z += d.in(7, 14), ++i) {
             Xyz at = beyond(e, d, i, 3, 20, z);
             rock(s, at, d, d.in(3, 7));
-            if (d.next() < 0.5) rock(s, {at[0] + d.in(-3, 3), 0, at[2] + d.in(2, 4)}, d, d.in(1.5, 3));
+            if (d.next() < 0.5) {
+                const double size = d.in(1.5, 3);
+                const Xyz beside{at[0] + d.in(-3, 3), 0, at[2] + d.in(2, 4)};
+                rock(s, beside, d, size);
+            }
         }
         break;
     case Props::Ruins:

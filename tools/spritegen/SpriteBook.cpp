@@ -236,9 +236,12 @@ Picture loadingSteppe() {
     Dice d(21);
     for (int i = 0; i < 7; ++i) {
         Point at{d.in(40, 920), d.in(50, 200)};
-        for (int k = 0; k < 4; ++k)
-            p.fill(ellipse({at.x + d.in(-50, 50), at.y + d.in(-10, 10)}, d.in(40, 80), d.in(14, 24)),
-                   rgb(1, 1, 1, 0.75f));
+        for (int k = 0; k < 4; ++k) {
+            // One draw a statement, in this order: the order of a call's arguments is the compiler's.
+            const float tall = d.in(14, 24), wide = d.in(40, 80);
+            const Point centre{at.x + d.in(-50, 50), at.y + d.in(-10, 10)};
+            p.fill(ellipse(centre, wide, tall), rgb(1, 1, 1, 0.75f));
+        }
     }
     hills(p, horizon + 6, 40, rgb(0.56f, 0.66f, 0.58f), 5, 2);
     hills(p, horizon + 30, 34, rgb(0.48f, 0.62f, 0.34f), 9, 3);
@@ -272,7 +275,8 @@ Picture loadingCamp() {
     Dice d(31);
     for (int i = 0; i < 120; ++i) {
         Point at{d.in(0, 960), d.in(0, horizon - 40)};
-        p.fill(disc(at, d.in(0.6f, 1.6f)), rgb(1, 1, 0.9f, d.in(0.4f, 0.95f)));
+        const float glow = d.in(0.4f, 0.95f), radius = d.in(0.6f, 1.6f);
+        p.fill(disc(at, radius), rgb(1, 1, 0.9f, glow));
     }
     p.fill(disc({160, 90}, 30), rgb(0.95f, 0.93f, 0.82f));
     hills(p, horizon + 8, 36, rgb(0.1f, 0.1f, 0.18f), 17, 2);
