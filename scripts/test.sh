@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the release build's suite, the whole suite again in
 # the sanitizer tree (AddressSanitizer, UndefinedBehaviorSanitizer and leak checks, the soak included), each
-# fuzz target for 60 s, the browser build and its tests, then the autoplay bot on every level. Each phase
+# fuzz target for 30 s, the browser build and its tests, then the autoplay bot on every level. Each phase
 # prints its wall time, and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,12 +35,14 @@ phase "release build"
 scripts/build.sh
 
 # The sanitizer tree (scripts/build-sanitizers.sh). SOAK_LEVELS (all sixty by default: every visit to the menu
-# compared with the second) and FUZZ_SECONDS (60) shorten or lengthen its parts.
+# compared with the second) and FUZZ_SECONDS (30) shorten or lengthen its parts. To keep the whole run within
+# the hour on two cores beside the browser build, each fuzz target runs 30 s and the sanitizer tree walks every
+# sixth level in the fall check (the release tree walks all sixty; tools/fuzz-long fuzzes for an hour).
 phase "sanitizer build"
 scripts/build-sanitizers.sh
 
 phase "fuzzing"
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 fuzz_work=$(mktemp -d)
 for target in scene_loader input_script store_file string_table navmesh_bake; do
     tests/fuzz/corpus.sh "$target" "$fuzz_work/$target" build-fuzz/app/steppe

@@ -1,5 +1,7 @@
 #include "tests/levels/LevelSession.h"
 
+#include <cstdlib>
+
 namespace steppe::levels {
 namespace {
 
@@ -39,6 +41,9 @@ std::vector<double> heightsOnAWalk(const TempDir& dir, const std::string& scene,
 class EveryLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryLevel, RunningAnyWayFromTheStartNeverTakesTheHeroBelowTheGround) {
+    // Four minutes of play a level: the sanitizer tree walks every sixth, the release tree all sixty.
+    if (std::getenv("STEPPE_SANITIZER_TREE") && GetParam() % 6 != 1)
+        GTEST_SKIP() << "the sanitizer tree walks every sixth level (the release tree walks them all)";
     TempDir dir;
     const std::string scene = "Level" + std::to_string(GetParam());
     for (const Walk& walk : kWalks) {
