@@ -4,6 +4,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -33,6 +34,20 @@ export async function launchBrowser() {
     // Chromium refuses its sandbox to root; anyone else keeps it.
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
     return chromium.launch({ executablePath, headless: true, args });
+}
+
+// The site's server and a browser, started before a file's tests and stopped after them.
+export function serveAndBrowse() {
+    const served = {};
+    before(async () => {
+        served.server = await startServer();
+        served.browser = await launchBrowser();
+    });
+    after(async () => {
+        await served.browser?.close();
+        served.server?.stop();
+    });
+    return served;
 }
 
 // Opens the game with its command line as the query string; collects what it prints.

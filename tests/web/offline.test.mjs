@@ -1,23 +1,15 @@
 // After one visit the game starts with no network, from the service worker's copy, and knows it is
 // offline; the page can be installed.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { gameEnd, launchBrowser, openGame, readFile, startServer } from "./harness.mjs";
+import { gameEnd, openGame, readFile, serveAndBrowse } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const served = serveAndBrowse();
 
 test("after one visit the page loads with no network and the bot wins Level1", async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 720 } });
     try {
-        const { page: first } = await openGame(context, server.address, "scene=Menu&frames=30");
+        const { page: first } = await openGame(context, served.server.address, "scene=Menu&frames=30");
         // The copy is whole once the service worker is active.
         await first.evaluate(() => navigator.serviceWorker.ready.then(() => true));
         const manifest = await first.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
@@ -26,9 +18,9 @@ test("after one visit the page loads with no network and the bot wins Level1", a
         assert.deepEqual(manifest.icons.map((i) => i.sizes), ["192x192", "512x512"]);
         await first.close();
 
-        server.stop(); // nothing answers any more: the network is gone as far as the page can tell
+        served.server.stop(); // nothing answers any more: the network is gone as far as the page can tell
         await context.setOffline(true);
-        const { page, lines } = await openGame(context, server.address,
+        const { page, lines } = await openGame(context, served.server.address,
             "scene=Level1&autoplay&frames=1300&trace=/trace.jsonl");
         assert.equal(await gameEnd(page, 90000), 0, lines.join("\n"));
         assert.ok(lines.some((l) => l.startsWith("autoplay: Level1 won")), lines.join("\n"));

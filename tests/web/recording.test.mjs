@@ -1,27 +1,19 @@
 // A session recorded in the browser replays on the desktop to the same trace.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { firstDifference, gameEnd, launchBrowser, nativeGame, openGame, readFile, root, startServer } from "./harness.mjs";
+import { firstDifference, gameEnd, nativeGame, openGame, readFile, root, serveAndBrowse } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const served = serveAndBrowse();
 
 test("the bot's Level1 recorded in the browser replays headless on the desktop to the same trace", async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
     const dir = mkdtempSync(path.join(tmpdir(), "steppe-replay-"));
     try {
-        const { page, lines } = await openGame(context, server.address,
+        const { page, lines } = await openGame(context, served.server.address,
             "scene=Level1&autoplay&frames=1300&trace=/trace.jsonl");
         assert.equal(await gameEnd(page, 90000), 0, lines.join("\n"));
         const browserTrace = await readFile(page, "/trace.jsonl");

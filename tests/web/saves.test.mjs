@@ -1,31 +1,22 @@
 // Saves in the browser's storage: kept across reloads, whole when a tab is closed mid-copy, and refused
 // when edited, in the same file format the desktop reads.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, rmSync } from "node:fs";
 import path from "node:path";
 import {
-    commitsKept, desktopStore, editStoredFiles, folderOf, gameEnd, launchBrowser, openGame, readFile,
-    startServer, storedFiles,
+    commitsKept, desktopStore, editStoredFiles, folderOf, gameEnd, openGame, readFile, serveAndBrowse, storedFiles,
 } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const served = serveAndBrowse();
 
 const winLevel1 = "scene=Level1&autoplay&frames=1300";
 const lookAtMenu = "scene=Menu&frames=20&trace=/trace.jsonl";
 
 // Plays to the end in a page of `context` and waits for its commits to be kept; the page.
 async function play(context, query, seconds = 60) {
-    const { page, lines } = await openGame(context, server.address, query);
+    const { page, lines } = await openGame(context, served.server.address, query);
     assert.equal(await gameEnd(page, seconds * 1000), 0, lines.join("\n"));
     await commitsKept(page);
     return { page, lines };
@@ -42,11 +33,11 @@ async function keptMoney(page) {
 }
 
 test("money won in the browser is there after a reload, for the game and for the desktop", async () => {
-    const context = await browser.newContext();
+    const context = await served.browser.newContext();
     try {
         const { page } = await play(context, winLevel1);
         assert.deepEqual(await keptMoney(page), { status: 0, out: "1", err: "" });
-        await page.goto(server.address + "?" + lookAtMenu);
+        await page.goto(served.server.address + "?" + lookAtMenu);
         assert.equal(await gameEnd(page, 30000), 0);
         const trace = await readFile(page, "/trace.jsonl");
         // A first start writes the money's default of 0; a second one finds the money won.
@@ -70,19 +61,19 @@ function abortCopies() {
 }
 
 test("a tab closed while its commits are being copied leaves the last kept save whole", async () => {
-    const context = await browser.newContext();
+    const context = await served.browser.newContext();
     try {
         await (await play(context, winLevel1)).page.close();
         const held = await context.newPage();
         await held.addInitScript(abortCopies);
         await held.addInitScript(() => (window.abortCopies = true));
-        await held.goto(server.address + "?" + winLevel1);
+        await held.goto(served.server.address + "?" + winLevel1);
         assert.equal(await gameEnd(held, 60000), 0);
         const { asked, kept } = await held.evaluate(() => window.steppe.durable());
         assert.ok(asked > 0 && kept === 0, `commits made ${asked}, kept ${kept}`);
         await held.close();
 
-        const { page, lines } = await openGame(context, server.address, lookAtMenu);
+        const { page, lines } = await openGame(context, served.server.address, lookAtMenu);
         assert.equal(await gameEnd(page, 30000), 0);
         assert.deepEqual(await keptMoney(page), { status: 0, out: "1", err: "" });
         assert.ok(!lines.some((l) => /error/.test(l)), lines.join("\n"));
@@ -105,7 +96,7 @@ db.commit(); db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); db.close()`;
 }
 
 test("a save edited in the browser's storage reads as absent, as on the desktop", async () => {
-    const context = await browser.newContext();
+    const context = await served.browser.newContext();
     try {
         const { page } = await play(context, winLevel1);
         const files = await storedFiles(page);
@@ -120,7 +111,7 @@ test("a save edited in the browser's storage reads as absent, as on the desktop"
         } finally {
             rmSync(dir, { recursive: true, force: true });
         }
-        await page.goto(server.address + "?" + lookAtMenu);
+        await page.goto(served.server.address + "?" + lookAtMenu);
         assert.equal(await gameEnd(page, 30000), 0);
         const trace = await readFile(page, "/trace.jsonl");
         // The money reads as absent: the game starts it again from its default.

@@ -1,18 +1,10 @@
 // Touch through the page's real event path (Chrome's own touch events, sent over CDP): the joystick walks
 // the hero, and a second finger on "Saldır" while the first holds the joystick strikes.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, readFile, startServer } from "./harness.mjs";
+import { readFile, serveAndBrowse } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const served = serveAndBrowse();
 
 // Where Level1's widgets stand on a 1280 x 720 screen (top-left origin, as the page's touches are given).
 const joystick = { x: 230, y: 520 };
@@ -27,12 +19,12 @@ const lastFrame = async (page) => {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 test("two thumbs play Level1: the joystick walks, a strike beside it keeps walking", async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
     try {
         const page = await context.newPage();
         const printed = [];
         page.on("pageerror", (e) => printed.push(e.message));
-        await page.goto(server.address + "?scene=Level1&seconds=60&trace=/trace.jsonl");
+        await page.goto(served.server.address + "?scene=Level1&seconds=60&trace=/trace.jsonl");
         const game = page;
         const touch = await context.newCDPSession(page);
         const send = (type, points) => touch.send("Input.dispatchTouchEvent", { type, touchPoints: points });

@@ -1,22 +1,14 @@
 // The game in the browser gives the native headless game's answers, frame by frame.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { firstDifference, gameEnd, launchBrowser, nativeTrace, openGame, readFile, startServer } from "./harness.mjs";
+import { firstDifference, gameEnd, nativeTrace, openGame, readFile, serveAndBrowse } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+const served = serveAndBrowse();
 
 async function playInBrowser(query, seconds) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
     try {
-        const { page, lines } = await openGame(context, server.address, query);
+        const { page, lines } = await openGame(context, served.server.address, query);
         const code = await gameEnd(page, seconds * 1000);
         assert.equal(code, 0, lines.join("\n"));
         return { trace: await readFile(page, "/trace.jsonl"), lines };
