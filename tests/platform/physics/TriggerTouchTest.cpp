@@ -12,6 +12,20 @@
 namespace steppe::test {
 namespace {
 
+// What Bullet's own narrow phase says: whether the two touch or overlap.
+bool touchInBullet(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b) {
+    struct Result : btCollisionWorld::ContactResultCallback {
+        bool touching = false;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (p.getDistance() <= 0) touching = true;
+            return 0;
+        }
+    } result;
+    world.contactPairTest(&a, &b, result);
+    return result.touching;
+}
+
 // A bare Bullet world holding one capsule and one box: what its own narrow phase says is the answer.
 struct Pair : BareBullet {
     btCapsuleShape capsuleShape{0.4f, 1.0f};
@@ -26,18 +40,7 @@ struct Pair : BareBullet {
         capsule.setWorldTransform(btTransform(capsuleTurn, capsuleAt));
         box.setWorldTransform(btTransform(boxTurn, boxAt));
     }
-    bool bulletTouches() {
-        struct Result : btCollisionWorld::ContactResultCallback {
-            bool touching = false;
-            btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                if (p.getDistance() <= 0) touching = true;
-                return 0;
-            }
-        } result;
-        world.contactPairTest(&capsule, &box, result);
-        return result.touching;
-    }
+    bool bulletTouches() { return touchInBullet(world, capsule, box); }
 };
 
 const btQuaternion kUpright = btQuaternion::getIdentity();
@@ -105,18 +108,7 @@ struct BoxPair : BareBullet {
         hit.setCollisionShape(&hitShape);
         other.setCollisionShape(otherShape.get());
     }
-    bool bulletTouches() {
-        struct Result : btCollisionWorld::ContactResultCallback {
-            bool touching = false;
-            btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                if (p.getDistance() <= 0) touching = true;
-                return 0;
-            }
-        } result;
-        world.contactPairTest(&hit, &other, result);
-        return result.touching;
-    }
+    bool bulletTouches() { return touchInBullet(world, hit, other); }
 };
 
 TEST(TriggerTouch, SettlesTwoBoxesWhereBulletWouldAndLeavesItTheirFaces) {
