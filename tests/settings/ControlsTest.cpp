@@ -1,4 +1,5 @@
 #include "tests/support/RunSteppe.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@ using Json = nlohmann::json;
 Json readJson(const std::filesystem::path& file) {
     std::ifstream in(file);
     return Json::parse(in);
-}
-
-std::vector<Json> traceOf(const std::filesystem::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(Json::parse(line));
-    return lines;
 }
 
 std::vector<std::string> clicks(const std::vector<Json>& trace) {

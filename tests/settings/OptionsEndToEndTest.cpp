@@ -1,4 +1,5 @@
 #include "tests/support/RunSteppe.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@ namespace steppe {
 namespace {
 
 using Json = nlohmann::json;
-
-std::vector<Json> traceOf(const std::filesystem::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(Json::parse(line));
-    return lines;
-}
 
 std::string runOptions(const TempDir& dir, const std::string& language, const std::string& trace) {
     return "--headless --scene Options --scenes " STEPPE_SOURCE_DIR "/tests/fixtures/scenes --seconds 2 "
